@@ -1,0 +1,37 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034 # the variables are used by the scripts that source this
+# Helpers shared by the scripts in this folder; sourced, not run.
+set -euo pipefail
+
+kesp_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+kesp_jobs=${KESP_JOBS:-$(nproc)}
+kesp_build_root=${KESP_BUILD_ROOT:-$kesp_root/build}
+
+banner() {
+    printf '\n========== %s ==========\n' "$*"
+}
+
+# configure DIR CMAKE-ARGS...: a Ninja build of the project in DIR.
+configure() {
+    local dir=$1
+    shift
+    cmake -S "$kesp_root" -B "$dir" -G Ninja -Wno-dev "$@"
+}
+
+# has_target DIR NAME: whether the configured build in DIR defines target NAME.
+has_target() {
+    # grep reads to the end: an early exit would fail the pipeline with SIGPIPE.
+    cmake --build "$1" --target help 2>/dev/null | grep -E "^(\.\.\. )?$2(:|$)" >/dev/null
+}
+
+# find_program_in DIR NAME: path of the executable NAME built somewhere in DIR.
+find_program_in() {
+    find "$1" -path "$1/CMakeFiles" -prune -o -type f -executable -name "$2" -print | head -n 1
+}
+
+# The Release build that scripts/run and scripts/bench share.
+kesp_release_dir=$kesp_build_root/release
+configure_release() {
+    configure "$kesp_release_dir" -DCMAKE_BUILD_TYPE=Release \
+        -DKESP_BUILD_TESTS=ON -DKESP_BUILD_BENCHMARKS=ON
+}

@@ -1,0 +1,50 @@
+#include "binding/library.h"
+
+#include "binding/class_registry.h"
+#include "binding/interface.h"
+#include "binding/main_thread.h"
+#include "runtime/fatal.h"
+#include "runtime/memory.h"
+
+namespace binding {
+namespace {
+
+// On the engine's main thread a fatal message also reaches the engine's error output.
+void report_to_engine(std::string_view message, const runtime::source_location& where) noexcept {
+    if (!on_main_thread() || !interface_loaded()) {
+        return;
+    }
+    const runtime::string text(message.data(), message.size());
+    engine_unchecked().print_error(text.c_str(), where.function_name(), where.file_name(),
+                                   static_cast<std::int32_t>(where.line()), 0);
+}
+
+void initialize(void* /*userdata*/, GDExtensionInitializationLevel level) {
+    initialize_level(level);
+}
+
+void deinitialize(void* /*userdata*/, GDExtensionInitializationLevel level) {
+    deinitialize_level(level);
+}
+
+}  // namespace
+
+GDExtensionBool initialize_library(GDExtensionInterfaceGetProcAddress get_proc_address,
+                                   GDExtensionClassLibraryPtr library,
+                                   GDExtensionInitialization* initialization) noexcept {
+    if (get_proc_address == nullptr || initialization == nullptr) {
+        return 0;
+    }
+    record_main_thread();
+    if (!load_interface(get_proc_address, library)) {
+        return 0;
+    }
+    runtime::set_fatal_reporter(report_to_engine);
+    initialization->minimum_initialization_level = GDEXTENSION_INITIALIZATION_SCENE;
+    initialization->userdata = nullptr;
+    initialization->initialize = initialize;
+    initialization->deinitialize = deinitialize;
+    return 1;
+}
+
+}  // namespace binding

@@ -1,0 +1,26 @@
+#include <string_view>
+
+#include "ecs_logic/ecs.h"
+#include "ecs_logic/worker.h"
+#include "lib/engine_print.h"
+#include "runtime/once.h"
+#include "runtime/thread.h"
+
+namespace ecs_logic {
+namespace {
+
+constexpr std::string_view ecs_start_line = "[KESP] 🚀 ECS 线程启动（全局唯一）";
+static_assert(ecs_start_line.size() == 46);
+
+runtime::once_guard ecs_start_once;
+
+void start_ecs_thread() {
+    vedaduzuvo::engine_print_line(ecs_start_line);
+    runtime::spawn_detached([] { ecs_thread_main(); }, runtime::thread_stack_size());
+}
+
+}  // namespace
+
+void ecs() { ecs_start_once.call(start_ecs_thread); }
+
+}  // namespace ecs_logic

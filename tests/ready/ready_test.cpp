@@ -1,0 +1,263 @@
+// A KespECSService node becoming ready: its log lines, the one ECS thread of the
+// process, the editor switch and the access rule. Every test that may start the
+// ECS thread runs in a process of its own, since that thread never ends.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ecs_logic/heartbeat.h"
+#include "lib/service_instance.h"
+#include "library_fixture.h"
+
+namespace {
+
+using standin::Object;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::KilledBySignal;
+
+// The emoji and the full-width parentheses spelled out byte by byte, so a look-alike
+// character in the library cannot pass.
+const std::string ready_line = "[KESP] \xE2\x9C\x85 KespECSService 运行模式就绪";
+const std::string module_load_line = "C++内部加载文件模块 ecs_logic::ecs() 成功";
+const std::string ecs_start_line =
+    "[KESP] \xF0\x9F\x9A\x80 ECS 线程启动\xEF\xBC\x88全局唯一\xEF\xBC\x89";
+
+std::set<std::string> task_ids() {
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ids.insert(entry.path().filename().string());
+    }
+    return ids;
+}
+
+std::vector<std::string> new_tasks(const std::set<std::string>& before) {
+    std::vector<std::string> added;
+    for (const std::string& id : task_ids()) {
+        if (before.count(id) == 0) {
+            added.push_back(id);
+        }
+    }
+    return added;
+}
+
+std::string comm_of(const std::string& task) {
+    std::ifstream file("/proc/self/task/" + task + "/comm");
+    std::string name;
+    std::getline(file, name);
+    return name;
+}
+
+std::ptrdiff_t position(const std::vector<std::string>& calls, const std::string& name) {
+    return std::distance(calls.begin(), std::find(calls.begin(), calls.end(), name));
+}
+
+class Ready : public test_support::library_test {
+  protected:
+    void SetUp() override {
+        library_test::SetUp();
+        first_ = make_service();
+        second_ = make_service();
+        ASSERT_NE(first_, nullptr);
+        ASSERT_NE(second_, nullptr);
+        engine().clear_printed();
+    }
+
+    std::int64_t tick_of(Object* node) { return engine().call(node, "get_ecs_tick").value.as_int(); }
+    bool alive(Object* node) { return engine().call(node, "is_ecs_alive").value.as_bool(); }
+
+    Object* first_ = nullptr;
+    Object* second_ = nullptr;
+};
+
+class ReadyInEditor : public Ready {
+  protected:
+    [[nodiscard]] standin::Options engine_options() const override {
+        standin::Options options;
+        options.editor_hint = true;
+        return options;
+    }
+};
+
+TEST_F(Ready, LogLinesHaveTheirExactBytes) {
+    EXPECT_EQ(ready_line.size(), 44U);
+    EXPECT_EQ(ecs_start_line.size(), 46U);
+    KESP_IN_OWN_PROCESS({
+        engine().make_ready(first_);
+        ASSERT_EQ(engine().printed().size(), 3U);
+        EXPECT_EQ(engine().printed()[0], ready_line);
+        EXPECT_EQ(engine().printed()[1], module_load_line);
+        EXPECT_EQ(engine().printed()[2], ecs_start_line);
+    });
+}
+
+TEST_F(Ready, StartLineComesOnceAndTheOtherLinesOnEveryReady) {
+    KESP_IN_OWN_PROCESS({
+        engine().make_ready(first_);
+        engine().make_ready(second_);
+        EXPECT_THAT(engine().printed(), ElementsAre(ready_line, module_load_line, ecs_start_line,
+                                                    ready_line, module_load_line));
+        engine().clear_printed();
+        engine().make_ready(first_);  // the same node once more
+        EXPECT_THAT(engine().printed(), ElementsAre(ready_line, module_load_line));
+    });
+}
+
+TEST_F(Ready, StartsOneUnnamedEcsThreadPerProcess) {
+    KESP_IN_OWN_PROCESS({
+        const std::set<std::string> before = task_ids();
+        engine().make_ready(first_);
+        const std::vector<std::string> started = new_tasks(before);
+        ASSERT_EQ(started.size(), 1U);
+        // A thread nobody names keeps the name it inherited from its creator.
+        EXPECT_EQ(comm_of(started[0]), comm_of(std::to_string(getpid())));
+
+        engine().make_ready(second_);
+        engine().make_ready(first_);
+        Object* third = make_service();
+        engine().make_ready(third);
+        EXPECT_EQ(new_tasks(before), started);
+    });
+}
+
+TEST_F(Ready, StartedWorkerTicksAndIsAlive) {
+    KESP_IN_OWN_PROCESS({
+        engine().make_ready(first_);
+        // A liveness check: the deadline is only there so a dead worker fails the test.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool ticked = false;
+        while (!ticked && std::chrono::steady_clock::now() < deadline) {
+            ticked = tick_of(first_) >= 1 && alive(first_);
+            if (!ticked) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        EXPECT_TRUE(ticked);
+        EXPECT_GE(tick_of(second_), 1);
+        EXPECT_TRUE(alive(second_));
+    });
+}
+
+TEST_F(ReadyInEditor, StartsNothingUntilTheEditorHintIsOff) {
+    KESP_IN_OWN_PROCESS({
+        const std::set<std::string> before = task_ids();
+        engine().make_ready(first_);
+        engine().make_ready(second_);
+        EXPECT_THAT(engine().printed(), IsEmpty());
+        EXPECT_THAT(new_tasks(before), IsEmpty());
+        EXPECT_EQ(ecs_logic::ecs_tick.load(), 0U);
+        EXPECT_EQ(tick_of(first_), 0);
+        EXPECT_FALSE(alive(first_));
+
+        // The hint is asked anew on every ready: the first ready outside the editor
+        // is the one that starts the worker.
+        engine().set_editor_hint(false);
+        engine().make_ready(second_);
+        EXPECT_THAT(engine().printed(), ElementsAre(ready_line, module_load_line, ecs_start_line));
+        EXPECT_EQ(new_tasks(before).size(), 1U);
+    });
+}
+
+TEST_F(Ready, EditorHintSwitchedOnSilencesReady) {
+    KESP_IN_OWN_PROCESS({
+        const std::set<std::string> before = task_ids();
+        engine().set_editor_hint(true);
+        engine().make_ready(first_);
+        EXPECT_THAT(engine().printed(), IsEmpty());
+        EXPECT_THAT(new_tasks(before), IsEmpty());
+        EXPECT_EQ(ecs_logic::ecs_tick.load(), 0U);
+    });
+}
+
+TEST_F(Ready, AsksTheEngineSingletonAnewEachTimeAndLeaksNothing) {
+    struct case_row {
+        const char* name;
+        bool editor_hint;
+    };
+    const case_row cases[] = {{"in the editor", true}, {"outside the editor", false}};
+    KESP_IN_OWN_PROCESS({
+        for (const case_row& row : cases) {
+            SCOPED_TRACE(row.name);
+            engine().set_editor_hint(row.editor_hint);
+            for (Object* node : {first_, second_, first_}) {
+                const standin::LiveValues values = engine().live_values();
+                engine().clear_interface_calls();
+                engine().make_ready(node);
+                EXPECT_EQ(engine().live_values(), values);
+
+                const std::vector<std::string>& calls = engine().interface_calls();
+                EXPECT_EQ(std::count(calls.begin(), calls.end(), "global_get_singleton"), 1);
+                EXPECT_EQ(
+                    std::count(calls.begin(), calls.end(), "method_bind:Engine.is_editor_hint"), 1);
+                // The name is made, the singleton fetched, the name destroyed, the object
+                // confirmed alive and only then asked.
+                const std::ptrdiff_t lookup = position(calls, "global_get_singleton");
+                EXPECT_LT(position(calls, "string_name_new_with_latin1_chars"), lookup);
+                EXPECT_LT(lookup, position(calls, "destructor:STRING_NAME"));
+                EXPECT_LT(lookup, position(calls, "object_get_instance_from_id"));
+                EXPECT_LT(position(calls, "object_get_instance_from_id"),
+                          position(calls, "method_bind:Engine.is_editor_hint"));
+            }
+        }
+    });
+}
+
+TEST_F(Ready, PrintsEachLineThroughOneStringAndOneVariant) {
+    KESP_IN_OWN_PROCESS({
+        engine().make_ready(first_);  // the worker starts here: only later readies are alike
+        engine().clear_interface_calls();
+        engine().make_ready(second_);
+        const std::vector<std::string>& calls = engine().interface_calls();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "string_new_with_utf8_chars_and_len2"), 2);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "utility:print"), 2);
+        const std::ptrdiff_t made = position(calls, "string_new_with_utf8_chars_and_len2");
+        const std::ptrdiff_t wrapped = position(calls, "from_type:STRING");
+        const std::ptrdiff_t dropped = position(calls, "destructor:STRING");
+        const std::ptrdiff_t printed = position(calls, "utility:print");
+        const std::ptrdiff_t destroyed = position(calls, "variant_destroy");
+        EXPECT_LT(made, wrapped);
+        EXPECT_LT(wrapped, dropped);
+        EXPECT_LT(dropped, printed);
+        EXPECT_LT(printed, destroyed);
+        EXPECT_LT(destroyed, static_cast<std::ptrdiff_t>(calls.size()));
+    });
+}
+
+using ReadyDeathTest = Ready;
+
+std::string bind_mut_conflict(const std::string& reason) {
+    return ": fatal: bind_mut() failed, already bound; T = vedaduzuvo::KespECSService.\n"
+           "  Make sure to use base_mut() instead of to_handle() when possible.\n"
+           "  Details: " +
+           reason + ".\n";
+}
+
+TEST_F(ReadyDeathTest, ReadyOfAnInstanceInUseEndsTheProcess) {
+    vedaduzuvo::service_instance& storage = vedaduzuvo::instance_from(first_->instance());
+    {
+        const vedaduzuvo::exclusive_access held(storage);
+        EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT),
+                    HasSubstr(bind_mut_conflict(
+                        "cannot borrow while accessible mutable borrow exists")));
+    }
+    {
+        const vedaduzuvo::shared_access held(storage);
+        EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT),
+                    HasSubstr(bind_mut_conflict("cannot borrow mutable while shared borrow exists")));
+    }
+}
+
+}  // namespace

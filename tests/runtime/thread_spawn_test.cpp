@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <vector>
+
+#include "runtime/thread.h"
+
+namespace {
+
+using testing::KilledBySignal;
+
+TEST(ThreadStackSize, DefaultAndFloor) {
+    struct row {
+        std::size_t setting;
+        std::size_t expected;
+    };
+    const row rows[] = {
+        {0, 2097152},        // no setting: 2 MiB
+        {1, 16384},          // below the floor
+        {16383, 16384},      // just below the floor
+        {16384, 16384},      // at the floor
+        {3 << 20, 3 << 20},  // a larger setting is kept
+    };
+    for (const row& r : rows) {
+        EXPECT_EQ(runtime::thread_stack_size(r.setting), r.expected) << "setting " << r.setting;
+    }
+}
+
+// Scripted pthread calls that record what the spawn asked for.
+struct fake_threads {
+    static inline std::vector<std::size_t> stack_sizes;
+    static inline std::vector<int> stack_size_results;  // consumed front to back
+    static inline int create_result = 0;
+    static inline int attr_init_result = 0;
+    static inline int attr_destroy_calls = 0;
+    static inline int detach_calls = 0;
+    static inline bool created = false;
+
+    static int attr_init(pthread_attr_t* attributes) {
+        return attr_init_result != 0 ? attr_init_result : pthread_attr_init(attributes);
+    }
+    static int attr_setstacksize(pthread_attr_t* /*attributes*/, std::size_t size) {
+        stack_sizes.push_back(size);
+        if (stack_size_results.empty()) {
+            return 0;
+        }
+        const int result = stack_size_results.front();
+        stack_size_results.erase(stack_size_results.begin());
+        return result;
+    }
+    static int create(pthread_t* thread, const pthread_attr_t* attributes, void* (*entry)(void*),
+                      void* argument) {
+        if (create_result != 0) {
+            return create_result;
+        }
+        created = true;
+        return pthread_create(thread, attributes, entry, argument);
+    }
+    static int attr_destroy(pthread_attr_t* attributes) {
+        ++attr_destroy_calls;
+        return pthread_attr_destroy(attributes);
+    }
+    static int detach(pthread_t thread) {
+        ++detach_calls;
+        return pthread_detach(thread);
+    }
+    static long page_size() { return 4096; }
+};
+
+class ThreadSpawn : public testing::Test {
+  protected:
+    void SetUp() override {
+        fake_threads::stack_sizes.clear();
+        fake_threads::stack_size_results.clear();
+        fake_threads::create_result = 0;
+        fake_threads::attr_init_result = 0;
+        fake_threads::attr_destroy_calls = 0;
+        fake_threads::detach_calls = 0;
+        fake_threads::created = false;
+        runtime::threads =
+            runtime::thread_calls{fake_threads::attr_init, fake_threads::attr_setstacksize,
+                                  fake_threads::create,    fake_threads::attr_destroy,
+                                  fake_threads::detach,    fake_threads::page_size};
+    }
+    void TearDown() override { runtime::threads = runtime::posix_thread_calls; }
+};
+
+std::atomic<int> body_runs{0};
+void count_run() {
+    body_runs.fetch_add(1);
+}
+
+void wait_for_runs(int count) {
+    while (body_runs.load() < count) {
+        sched_yield();
+    }
+}
+
+TEST_F(ThreadSpawn, RunsTheBodyOnADetachedThreadWithTheStackSize) {
+    const int before = body_runs.load();
+    runtime::spawn_detached(count_run, runtime::thread_stack_size());
+    wait_for_runs(before + 1);
+    EXPECT_EQ(fake_threads::stack_sizes, std::vector<std::size_t>{2097152});
+    EXPECT_TRUE(fake_threads::created);
+    EXPECT_EQ(fake_threads::attr_destroy_calls, 1);
+    EXPECT_EQ(fake_threads::detach_calls, 1);
+}
+
+TEST_F(ThreadSpawn, RejectedStackSizeIsRetriedOnceRoundedUpToThePageSize) {
+    const int before = body_runs.load();
+    fake_threads::stack_size_results = {EINVAL, 0};
+    runtime::spawn_detached(count_run, 20000);
+    wait_for_runs(before + 1);
+    EXPECT_EQ(fake_threads::stack_sizes, (std::vector<std::size_t>{20000, 20480}));
+}
+
+TEST_F(ThreadSpawn, SecondStackSizeRejectionIsFatal) {
+    fake_threads::stack_size_results = {EINVAL, EINVAL};
+    EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+                "fatal: failed to spawn thread: invalid stack size\n");
+}
+
+TEST_F(ThreadSpawn, OtherStackSizeErrorIsFatal) {
+    fake_threads::stack_size_results = {ENOMEM};
+    EXPECT_EXIT(
+        runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+        "fatal: unexpected error result from pthread_attr_setstacksize: .*\\(os error 12\\)");
+}
+
+TEST_F(ThreadSpawn, FailedCreateIsFatalWithTheSystemError) {
+    fake_threads::create_result = EAGAIN;
+    EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+                "fatal: failed to spawn thread: .*\\(os error 11\\)\n");
+}
+
+TEST_F(ThreadSpawn, FailedAttributeInitIsFatal) {
+    fake_threads::attr_init_result = ENOMEM;
+    EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+                "fatal: unexpected error result from pthread_attr_init: .*\\(os error 12\\)");
+}
+
+}  // namespace
