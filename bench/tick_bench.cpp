@@ -2,9 +2,12 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdint>
 
 #include "allocation_counter.h"
 #include "ecs_logic/worker.h"
+#include "lib/components.h"
+#include "ratio_reporter.h"
 #include "runtime/system.h"
 
 namespace {
@@ -28,15 +31,29 @@ void BM_tick(benchmark::State& state) {
 }
 BENCHMARK(BM_tick);
 
-// The query update and the walk over the one entity, without clock or output.
+// The query update and the walk over N entities in one table, without clock or
+// output: the cost per entity must stay flat as N grows.
 void BM_motion(benchmark::State& state) {
     ecs_logic::worker_state worker;
+    for (std::int64_t extra = 1; extra < state.range(0); ++extra) {
+        (void)worker.world.spawn(vedaduzuvo::Position{0, 0, 0}, vedaduzuvo::Velocity{1, 0, 0});
+    }
+    ecs_logic::update_motion_query(worker.motion_query, worker.world);
     for (auto _ : state) {
         ecs_logic::update_motion_query(worker.motion_query, worker.world);
         ecs_logic::move_entities(worker.motion_query, worker.world);
         benchmark::ClobberMemory();
     }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_motion);
+BENCHMARK(BM_motion)->Arg(1)->Arg(1000)->Arg(1000000)->Complexity(benchmark::oN);
+
+[[maybe_unused]] const bool declared = [] {
+    kesp_bench::compare("BM_tick", "BM_bare_clock_gettime");
+    kesp_bench::compare("BM_motion/1000", "BM_motion/1");
+    kesp_bench::compare("BM_motion/1000000", "BM_motion/1000");
+    return true;
+}();
 
 }  // namespace

@@ -48,7 +48,7 @@ std::string argument_list(const std::vector<PropertyRecord>& arguments,
         text += arguments[i].name.empty() ? "arg" + decimal(std::uint64_t{i}) : arguments[i].name;
         text += ": " + type_text(arguments[i]);
         if (i >= first_default) {
-            text += " = " + defaults[i - first_default].text();
+            text += " = " + stringify_quoted(defaults[i - first_default]);
         }
     }
     if (vararg) {

@@ -96,6 +96,8 @@ struct VariantAccess {
 
 bool is_modelled_type(std::int32_t type);
 std::string stringify(const Variant& value);
+// As inside a container: texts quoted ("a", &"name", ^"path"), the rest as stringify.
+std::string stringify_quoted(const Variant& value);
 // Texts of the engine's conversions for a target type.
 std::string convert_to_string(const Variant& value);
 std::string convert_to_string_name(const Variant& value);

@@ -181,20 +181,6 @@ std::string c_escape_quoted(std::string_view text) {
     return out;
 }
 
-// Inside a container, texts are quoted so that they cannot be mistaken.
-std::string stringify_clean(const Variant& value) {
-    switch (value.type()) {
-        case GDEXTENSION_VARIANT_TYPE_STRING:
-            return c_escape_quoted(value.as_string());
-        case GDEXTENSION_VARIANT_TYPE_STRING_NAME:
-            return "&" + c_escape_quoted(value.as_string());
-        case GDEXTENSION_VARIANT_TYPE_NODE_PATH:
-            return "^" + c_escape_quoted(value.as_string());
-        default:
-            return detail::stringify(value);
-    }
-}
-
 const std::string& record_text(const Variant& value) {
     static const std::string empty;
     const auto* record = static_cast<const detail::TextRecord*>(detail::VariantAccess::record(value));
@@ -574,6 +560,20 @@ const Record* VariantAccess::record(const Variant& variant) {
                                        : nullptr;
 }
 
+// Inside a container, texts are quoted so that they cannot be mistaken.
+std::string stringify_quoted(const Variant& value) {
+    switch (value.type()) {
+        case GDEXTENSION_VARIANT_TYPE_STRING:
+            return c_escape_quoted(value.as_string());
+        case GDEXTENSION_VARIANT_TYPE_STRING_NAME:
+            return "&" + c_escape_quoted(value.as_string());
+        case GDEXTENSION_VARIANT_TYPE_NODE_PATH:
+            return "^" + c_escape_quoted(value.as_string());
+        default:
+            return detail::stringify(value);
+    }
+}
+
 std::string stringify(const Variant& value) {
     switch (value.type()) {
         case GDEXTENSION_VARIANT_TYPE_NIL:
@@ -606,7 +606,7 @@ std::string stringify(const Variant& value) {
                     text += ", ";
                 }
                 first = false;
-                text += stringify_clean(key) + ": " + stringify_clean(entry);
+                text += stringify_quoted(key) + ": " + stringify_quoted(entry);
             }
             return text + " }";
         }
@@ -618,7 +618,7 @@ std::string stringify(const Variant& value) {
                     text += ", ";
                 }
                 first = false;
-                text += stringify_clean(element);
+                text += stringify_quoted(element);
             }
             return text + "]";
         }

@@ -3,6 +3,7 @@
 
 #include "binding/call_failure.h"
 #include "binding/engine_values.h"
+#include "binding/main_thread.h"
 #include "ecs_logic/heartbeat.h"
 #include "lib/script_api.h"
 #include "lib/service_instance.h"
@@ -58,14 +59,18 @@ binding::variant int_variant(std::int64_t value) {
 
 }  // namespace
 
+// The typed entries make no engine call, but the access counts they touch are main-thread
+// state: a call from another thread is refused as an engine call would be.
 void get_ecs_tick_ptrcall(void* /*method_userdata*/, GDExtensionClassInstancePtr instance,
                           const GDExtensionConstTypePtr* /*args*/, GDExtensionTypePtr result) {
+    binding::check_main_thread();
     *static_cast<std::int64_t*>(result) =
         with_shared_access<std::int64_t, get_ecs_tick_body>(instance);
 }
 
 void is_ecs_alive_ptrcall(void* /*method_userdata*/, GDExtensionClassInstancePtr instance,
                           const GDExtensionConstTypePtr* /*args*/, GDExtensionTypePtr result) {
+    binding::check_main_thread();
     const bool alive = with_shared_access<bool, is_ecs_alive_body>(instance);
     *static_cast<GDExtensionBool*>(result) = alive ? 1 : 0;
 }

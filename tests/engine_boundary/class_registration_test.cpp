@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "library_fixture.h"
 #include "lib/service_class.h"
 #include "lib/service_instance.h"
 #include "lib/service_ready.h"
+#include "library_fixture.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ TEST(ClassRegistrationLevels, OnlySceneLevelRegistersAndUnregisters) {
 }
 
 class RefusedClass : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine_for_refusal_ = std::make_unique<standin::Engine>();
         engine_for_refusal_->refuse_next_class();
@@ -170,24 +170,23 @@ TEST_P(VirtualLookup, AnswersReadyAlone) {
 
 constexpr std::uint32_t no_args_hash = 3218959716;
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, VirtualLookup,
-    testing::Values(virtual_case{"_ready", no_args_hash, true},
-                    virtual_case{"_ready", no_args_hash + 1, false},
-                    virtual_case{"_ready", 0, false},
-                    virtual_case{"_process", no_args_hash, false},
-                    virtual_case{"_enter_tree", no_args_hash, false},
-                    virtual_case{"_READY", no_args_hash, false},
-                    virtual_case{"_ready ", no_args_hash, false},
-                    virtual_case{"_read", no_args_hash, false},
-                    virtual_case{"", no_args_hash, false}),
-    [](const testing::TestParamInfo<virtual_case>& info) {
-        std::string name = "case" + std::to_string(info.index) + "_";
-        for (const char c : std::string(info.param.name)) {
-            name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Names, VirtualLookup,
+                         testing::Values(virtual_case{"_ready", no_args_hash, true},
+                                         virtual_case{"_ready", no_args_hash + 1, false},
+                                         virtual_case{"_ready", 0, false},
+                                         virtual_case{"_process", no_args_hash, false},
+                                         virtual_case{"_enter_tree", no_args_hash, false},
+                                         virtual_case{"_READY", no_args_hash, false},
+                                         virtual_case{"_ready ", no_args_hash, false},
+                                         virtual_case{"_read", no_args_hash, false},
+                                         virtual_case{"", no_args_hash, false}),
+                         [](const testing::TestParamInfo<virtual_case>& param_info) {
+                             std::string name = "case" + std::to_string(param_info.index) + "_";
+                             for (const char c : std::string(param_info.param.name)) {
+                                 name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(VirtualLookup, LeavesNoEngineStringBehind) {
     const standin::LiveValues before = engine().live_values();

@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "library_fixture.h"
 #include "lib/service_instance.h"
+#include "library_fixture.h"
 #include "runtime/memory.h"
 
 namespace {
@@ -25,7 +25,7 @@ using vedaduzuvo::service_instance;
 using vedaduzuvo::shared_access;
 
 class ServiceInstance : public test_support::library_test {
-protected:
+  protected:
     service_instance& storage_of(standin::Object* node) { return instance_from(node->instance()); }
 
     std::vector<std::string> calls_after(const std::string& first) {
@@ -41,8 +41,7 @@ TEST_F(ServiceInstance, CreateAttachesThenSendsOnePostInitializeNotification) {
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->class_name(), "KespECSService");
     EXPECT_EQ(node->native_class(), "Node");
-    EXPECT_EQ(node->notifications(),
-              (std::vector<standin::Object::Notification>{{0, false}}));
+    EXPECT_EQ(node->notifications(), (std::vector<standin::Object::Notification>{{0, false}}));
 
     const std::vector<std::string>& calls = engine().interface_calls();
     const auto at = [&](const char* name) {
@@ -220,8 +219,9 @@ TEST_F(ServiceInstance, CreateOffTheMainThreadIsFatalBeforeAnythingIsConstructed
             std::thread other([] { (void)vedaduzuvo::service_create_instance(nullptr, 1); });
             other.join();
         },
-        KilledBySignal(SIGABRT), std::string("fatal: ") + main_thread_message +
-                                     " - configure with -DGDBIND_EXPERIMENTAL_THREADS=ON");
+        KilledBySignal(SIGABRT),
+        std::string("fatal: ") + main_thread_message +
+            " - configure with -DGDBIND_EXPERIMENTAL_THREADS=ON");
 }
 
 TEST_F(ServiceInstance, FatalOffTheMainThreadSkipsTheEnginesErrorPrint) {

@@ -5,9 +5,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
@@ -61,8 +64,23 @@ std::string comm_of(const std::string& task) {
     return name;
 }
 
-std::ptrdiff_t position(const std::vector<std::string>& calls, const std::string& name) {
-    return std::distance(calls.begin(), std::find(calls.begin(), calls.end(), name));
+// Whether `calls` holds `names` in this order, other calls between them allowed.
+testing::AssertionResult in_order(const std::vector<std::string>& calls,
+                                  const std::vector<std::string>& names) {
+    auto at = calls.begin();
+    for (const std::string& name : names) {
+        at = std::find(at, calls.end(), name);
+        if (at == calls.end()) {
+            testing::AssertionResult failure = testing::AssertionFailure();
+            failure << "no " << name << " in order among:";
+            for (const std::string& call : calls) {
+                failure << " " << call;
+            }
+            return failure;
+        }
+        ++at;
+    }
+    return testing::AssertionSuccess();
 }
 
 class Ready : public test_support::library_test {
@@ -204,15 +222,26 @@ TEST_F(Ready, AsksTheEngineSingletonAnewEachTimeAndLeaksNothing) {
                     std::count(calls.begin(), calls.end(), "method_bind:Engine.is_editor_hint"), 1);
                 // The name is made, the singleton fetched, the name destroyed, the object
                 // confirmed alive and only then asked.
-                const std::ptrdiff_t lookup = position(calls, "global_get_singleton");
-                EXPECT_LT(position(calls, "string_name_new_with_latin1_chars"), lookup);
-                EXPECT_LT(lookup, position(calls, "destructor:STRING_NAME"));
-                EXPECT_LT(lookup, position(calls, "object_get_instance_from_id"));
-                EXPECT_LT(position(calls, "object_get_instance_from_id"),
-                          position(calls, "method_bind:Engine.is_editor_hint"));
+                EXPECT_TRUE(in_order(calls, {"string_name_new_with_latin1_chars",
+                                             "global_get_singleton", "destructor:STRING_NAME",
+                                             "object_get_instance_from_id",
+                                             "method_bind:Engine.is_editor_hint"}));
             }
         }
     });
+}
+
+// A String made from the bytes, a Variant of it, the String dropped, the Variant
+// printed and destroyed: twice, for the ready and the module-load line.
+std::vector<std::string> two_printed_lines() {
+    std::vector<std::string> calls;
+    for (int line = 0; line < 2; ++line) {
+        for (const char* call : {"string_new_with_utf8_chars_and_len2", "from_type:STRING",
+                                 "destructor:STRING", "utility:print", "variant_destroy"}) {
+            calls.emplace_back(call);
+        }
+    }
+    return calls;
 }
 
 TEST_F(Ready, PrintsEachLineThroughOneStringAndOneVariant) {
@@ -221,18 +250,8 @@ TEST_F(Ready, PrintsEachLineThroughOneStringAndOneVariant) {
         engine().clear_interface_calls();
         engine().make_ready(second_);
         const std::vector<std::string>& calls = engine().interface_calls();
-        EXPECT_EQ(std::count(calls.begin(), calls.end(), "string_new_with_utf8_chars_and_len2"), 2);
+        EXPECT_TRUE(in_order(calls, two_printed_lines()));
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "utility:print"), 2);
-        const std::ptrdiff_t made = position(calls, "string_new_with_utf8_chars_and_len2");
-        const std::ptrdiff_t wrapped = position(calls, "from_type:STRING");
-        const std::ptrdiff_t dropped = position(calls, "destructor:STRING");
-        const std::ptrdiff_t printed = position(calls, "utility:print");
-        const std::ptrdiff_t destroyed = position(calls, "variant_destroy");
-        EXPECT_LT(made, wrapped);
-        EXPECT_LT(wrapped, dropped);
-        EXPECT_LT(dropped, printed);
-        EXPECT_LT(printed, destroyed);
-        EXPECT_LT(destroyed, static_cast<std::ptrdiff_t>(calls.size()));
     });
 }
 

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -44,6 +45,27 @@ std::string detection_line(const std::string& enemy_type, const std::string& dis
 // What the library's fatal path writes to standard error, without its source location.
 std::string fatal_text(const std::string& message) {
     return ": fatal: " + message + "\n";
+}
+
+// Instance ids count on through the whole process, so a death test's child, a fresh
+// process, numbers its objects differently: the dying statement writes the id it sees
+// first, and the matcher reads it back from there.
+void announce_id(const Object* object) {
+    std::fprintf(stderr, "instance id %llu;\n", static_cast<unsigned long long>(object->id()));
+}
+
+testing::Matcher<const std::string&> has_text_around_announced_id(const std::string& before,
+                                                                  const std::string& after) {
+    return testing::Truly([before, after](const std::string& output) {
+        const std::string marker = "instance id ";
+        const std::size_t at = output.find(marker);
+        const std::size_t end = output.find(";\n", at);
+        if (at == std::string::npos || end == std::string::npos) {
+            return false;
+        }
+        const std::string id = output.substr(at + marker.size(), end - at - marker.size());
+        return output.find(before + id + after) != std::string::npos;
+    });
 }
 
 class EnemyDetected : public testing::Test {
@@ -409,11 +431,15 @@ TEST_F(EnemyDetectedDeathTest, EachCallErrorOfPlayEndsTheProcessWithItsReason) {
 TEST_F(EnemyDetectedDeathTest, SoundPoolFreedBeforeTheBodyEndsTheProcess) {
     // The typed entry checks no liveness of its own: the body's check catches it.
     script_play();
-    const GDObjectInstanceID id = pool_->id();
     engine().free_object(pool_);
-    EXPECT_EXIT(report_typed("orc", 1.0, pool_), testing::KilledBySignal(SIGABRT),
-                HasSubstr(fatal_text("Node::upcast: access to instance with ID " +
-                                     std::to_string(id) + " after it has been freed")));
+    EXPECT_EXIT(
+        {
+            announce_id(pool_);
+            report_typed("orc", 1.0, pool_);
+        },
+        testing::KilledBySignal(SIGABRT),
+        has_text_around_announced_id(": fatal: Node::upcast: access to instance with ID ",
+                                     " after it has been freed\n"));
 }
 
 // ---- Calls made from inside play ---------------------------------------------
@@ -504,10 +530,14 @@ TEST_F(EnemyDetectedDeathTest, ServiceNodeFreedFromInsidePlayCrashesTheEngine) {
         "are not\n"
         "  destroyed while you still hold a C++ reference to them, or use queue_free() which is "
         "safe.\n"
-        "  object: KespECSService (instance ID " +
-        std::to_string(service_->id()) + ")";
-    EXPECT_EXIT(report("orc", 1.0, pool_), testing::KilledBySignal(SIGABRT),
-                HasSubstr("FATAL: " + destroy_message + "\n"));
+        "  object: KespECSService (instance ID ";
+    EXPECT_EXIT(
+        {
+            announce_id(service_);
+            report("orc", 1.0, pool_);
+        },
+        testing::KilledBySignal(SIGABRT),
+        has_text_around_announced_id("FATAL: " + destroy_message, ")\n"));
 }
 
 TEST_F(EnemyDetected, ServiceNodeQueuedForDeletionFromInsidePlayIsFreedQuietly) {

@@ -9,7 +9,7 @@
 namespace {
 
 class SharedLibrary : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(engine_.load_library(KESP_LIBRARY_PATH));
         engine_.initialize();

@@ -14,7 +14,7 @@
 namespace test_support {
 
 class library_test : public testing::Test {
-protected:
+  protected:
     [[nodiscard]] virtual standin::Options engine_options() const { return {}; }
 
     void SetUp() override {
@@ -38,7 +38,7 @@ protected:
 
     standin::Object* make_node() { return engine_->construct("Node"); }
 
-private:
+  private:
     std::unique_ptr<standin::Engine> engine_;
 };
 
@@ -46,11 +46,11 @@ private:
 
 // Runs the statements in a child process of their own and expects them to pass there:
 // for tests that start the ECS thread, which lives until its process ends.
-#define KESP_IN_OWN_PROCESS(statements)                                                 \
-    EXPECT_EXIT(                                                                        \
-        {                                                                               \
-            statements;                                                                 \
-            std::fflush(nullptr);                                                       \
-            std::_Exit(::testing::Test::HasFailure() ? 1 : 0);                          \
-        },                                                                              \
+#define KESP_IN_OWN_PROCESS(statements)                        \
+    EXPECT_EXIT(                                               \
+        {                                                      \
+            statements;                                        \
+            std::fflush(nullptr);                              \
+            std::_Exit(::testing::Test::HasFailure() ? 1 : 0); \
+        },                                                     \
         ::testing::ExitedWithCode(0), "")
