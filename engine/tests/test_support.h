@@ -2,9 +2,11 @@
 // Shared fixture of the stand-in engine's tests: a running engine, and the
 // interface reached the way a library reaches it.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,7 +89,17 @@ protected:
         return out;
     }
 
-    Engine engine;
+    // Ends the running engine and starts a fresh one in its place.
+    void restart(standin::Options options = {}) {
+        storage_.reset();
+        storage_.emplace(options);
+    }
+
+private:
+    std::optional<Engine> storage_{std::in_place};
+
+protected:
+    Engine& engine = *storage_;
 };
 
 }  // namespace standin_test
