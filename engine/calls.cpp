@@ -154,8 +154,8 @@ Variant EngineImpl::callp(Object& object, std::string_view method, const Variant
     return Variant();
 }
 
-Variant EngineImpl::call_bind(const NativeMethod& method, Object& object, const Variant* const* args,
-                              GDExtensionInt count, CallError& error) {
+Variant EngineImpl::call_bind(const NativeMethod& method, Object& object,
+                              const Variant* const* args, GDExtensionInt count, CallError& error) {
     error = CallError{GDEXTENSION_CALL_OK, 0, 0};
     if (method.vararg_call != nullptr) {
         return method.vararg_call(*this, object, args, count, error);
@@ -201,8 +201,8 @@ void EngineImpl::ptrcall_bind(const NativeMethod& method, Object& object,
              object.class_name());
     }
     if (method.ptrcall == nullptr) {
-        engine_error(who, "Vararg method '" + method.full_name() +
-                              "' cannot be called through ptrcall.");
+        engine_error(
+            who, "Vararg method '" + method.full_name() + "' cannot be called through ptrcall.");
         return;
     }
     method.ptrcall(*this, object, args, result);

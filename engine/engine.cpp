@@ -42,12 +42,22 @@ GDExtensionInterfaceGetProcAddress Engine::get_proc_address() {
     return detail::proc_address_function();
 }
 
-GDExtensionClassLibraryPtr Engine::library_handle() { return detail::library_pointer(); }
+GDExtensionClassLibraryPtr Engine::library_handle() {
+    return detail::library_pointer();
+}
 
-void Engine::set_editor_hint(bool on) { impl_->options.editor_hint = on; }
-bool Engine::editor_hint() const { return impl_->options.editor_hint; }
-void Engine::set_echo_prints(bool on) { impl_->options.echo_prints = on; }
-void Engine::refuse_next_class(bool on) { impl_->refuse_next = on; }
+void Engine::set_editor_hint(bool on) {
+    impl_->options.editor_hint = on;
+}
+bool Engine::editor_hint() const {
+    return impl_->options.editor_hint;
+}
+void Engine::set_echo_prints(bool on) {
+    impl_->options.echo_prints = on;
+}
+void Engine::refuse_next_class(bool on) {
+    impl_->refuse_next = on;
+}
 
 void Engine::add_native_class(std::string name, std::string parent) {
     impl_->add_native(std::move(name), parent, true);
@@ -69,8 +79,7 @@ GDExtensionClassInstancePtr Engine::recreate(Object* object) {
     return impl_->recreate(o);
 }
 
-GDExtensionClassInstancePtr Engine::recreate_instance(std::string_view class_name,
-                                                      Object* object) {
+GDExtensionClassInstancePtr Engine::recreate_instance(std::string_view class_name, Object* object) {
     std::shared_ptr<detail::ClassInfo> info = impl_->find_class(class_name);
     if (info == nullptr || !info->extension ||
         info->record.info.recreate_instance_func == nullptr) {
@@ -88,13 +97,15 @@ void Engine::queue_free(Object* object) {
     impl_->queue_free(impl_->check_object(object, "queue_free"), "queue_free");
 }
 
-void Engine::flush_deferred() { impl_->flush_deferred(); }
+void Engine::flush_deferred() {
+    impl_->flush_deferred();
+}
 
 void Engine::make_ready(Object* object) {
     Object& o = impl_->check_object(object, "make_ready");
     if (!o.alive()) {
-        impl_->engine_error("make_ready", "Object #" + detail::decimal(o.id()) +
-                                              " was freed already.");
+        impl_->engine_error("make_ready",
+                            "Object #" + detail::decimal(o.id()) + " was freed already.");
         return;
     }
     impl_->make_ready(o);
@@ -159,20 +170,36 @@ GDExtensionClassCallVirtual Engine::virtual_lookup(std::string_view class_name,
     return info == nullptr ? nullptr : impl_->virtual_lookup(*info, name, hash);
 }
 
-const std::vector<std::string>& Engine::printed() const { return impl_->printed; }
-void Engine::clear_printed() { impl_->printed.clear(); }
-const std::vector<ErrorRecord>& Engine::errors() const { return impl_->errors; }
-const std::vector<EngineError>& Engine::engine_errors() const { return impl_->engine_errors; }
+const std::vector<std::string>& Engine::printed() const {
+    return impl_->printed;
+}
+void Engine::clear_printed() {
+    impl_->printed.clear();
+}
+const std::vector<ErrorRecord>& Engine::errors() const {
+    return impl_->errors;
+}
+const std::vector<EngineError>& Engine::engine_errors() const {
+    return impl_->engine_errors;
+}
 
 void Engine::clear_errors() {
     impl_->errors.clear();
     impl_->engine_errors.clear();
 }
 
-const std::vector<std::string>& Engine::interface_calls() const { return impl_->calls; }
-void Engine::clear_interface_calls() { impl_->calls.clear(); }
-const std::vector<std::string>& Engine::looked_up() const { return impl_->lookups; }
-const std::vector<Registration>& Engine::registrations() const { return impl_->registrations; }
+const std::vector<std::string>& Engine::interface_calls() const {
+    return impl_->calls;
+}
+void Engine::clear_interface_calls() {
+    impl_->calls.clear();
+}
+const std::vector<std::string>& Engine::looked_up() const {
+    return impl_->lookups;
+}
+const std::vector<Registration>& Engine::registrations() const {
+    return impl_->registrations;
+}
 
 std::vector<ClassRecord> Engine::registered_classes() const {
     std::vector<ClassRecord> records;
@@ -208,14 +235,20 @@ std::string Engine::script_api(std::string_view class_name) const {
     return impl_->script_api(class_name);
 }
 
-std::size_t Engine::live_strings() const { return detail::live_count(detail::Kind::string); }
+std::size_t Engine::live_strings() const {
+    return detail::live_count(detail::Kind::string);
+}
 
 std::size_t Engine::live_string_names() const {
     return detail::live_count(detail::Kind::string_name);
 }
 
-LiveValues Engine::live_values() const { return standin::live_values(); }
+LiveValues Engine::live_values() const {
+    return standin::live_values();
+}
 
-const std::vector<std::string>& Engine::crash_messages() const { return impl_->crash_messages; }
+const std::vector<std::string>& Engine::crash_messages() const {
+    return impl_->crash_messages;
+}
 
 }  // namespace standin

@@ -19,8 +19,9 @@ char library_token;
 
 void check_library(GDExtensionClassLibraryPtr library, const char* who) {
     if (library != &library_token) {
-        fail(std::string(who) + " was given a library pointer that is not the one the engine "
-                                "passed to the entry function");
+        fail(std::string(who) +
+             " was given a library pointer that is not the one the engine "
+             "passed to the entry function");
     }
 }
 
@@ -277,9 +278,10 @@ GDExtensionInt string_new_with_utf8_chars_and_len2(GDExtensionUninitializedStrin
     Utf8Text parsed = parse_utf8(contents, size);
     handle_make_text(out, Kind::string, std::move(parsed.text));
     if (!parsed.valid) {
-        engine.engine_error(who,
-                            "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD "
-                            "(U+FFFD): Invalid UTF-8 sequence.");
+        engine.engine_error(
+            who,
+            "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD "
+            "(U+FFFD): Invalid UTF-8 sequence.");
         return 30;  // ERR_INVALID_DATA
     }
     return 0;
@@ -292,9 +294,10 @@ void string_name_new_with_utf8_chars_and_len(GDExtensionUninitializedStringNameP
     Utf8Text parsed = parse_utf8(contents, size);
     handle_make_text(out, Kind::string_name, std::move(parsed.text));
     if (!parsed.valid) {
-        engine.engine_error(who,
-                            "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD "
-                            "(U+FFFD): Invalid UTF-8 sequence.");
+        engine.engine_error(
+            who,
+            "Unicode parsing error, some characters were replaced with \xEF\xBF\xBD "
+            "(U+FFFD): Invalid UTF-8 sequence.");
     }
 }
 
@@ -395,8 +398,8 @@ void variant_destroy(GDExtensionVariantPtr variant) {
 
 // ---- Errors ----------------------------------------------------------------
 
-void print_error(const char* description, const char* function, const char* file,
-                 std::int32_t line, GDExtensionBool editor_notify) {
+void print_error(const char* description, const char* function, const char* file, std::int32_t line,
+                 GDExtensionBool editor_notify) {
     EngineImpl& engine = enter("print_error");
     auto text = [](const char* s) { return std::string(s == nullptr ? "" : s); };
     ErrorRecord record{text(description), text(function), text(file), line, editor_notify != 0};
@@ -512,9 +515,13 @@ GDExtensionInterfaceFunctionPtr get_proc_address(const char* name) {
 
 }  // namespace
 
-GDExtensionClassLibraryPtr library_pointer() { return &library_token; }
+GDExtensionClassLibraryPtr library_pointer() {
+    return &library_token;
+}
 
-GDExtensionInterfaceGetProcAddress proc_address_function() { return &get_proc_address; }
+GDExtensionInterfaceGetProcAddress proc_address_function() {
+    return &get_proc_address;
+}
 
 EngineImpl& enter(const char* name) {
     EngineImpl* engine = current_impl();

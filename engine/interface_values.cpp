@@ -44,9 +44,13 @@ const void* arg(const GDExtensionConstTypePtr* args, int index, const char* who)
     return args[index];
 }
 
-void put_variant(void* out, Variant&& value) { VariantAccess::construct_move(out, std::move(value)); }
+void put_variant(void* out, Variant&& value) {
+    VariantAccess::construct_move(out, std::move(value));
+}
 
-void write_record(void* to, Record* record, const char* who) { write<void*>(to, record, who); }
+void write_record(void* to, Record* record, const char* who) {
+    write<void*>(to, record, who);
+}
 
 // ---- Variant from a typed value --------------------------------------------
 
@@ -74,9 +78,9 @@ void string_name_to_variant(GDExtensionUninitializedVariantPtr out, GDExtensionT
 }
 void node_path_to_variant(GDExtensionUninitializedVariantPtr out, GDExtensionTypePtr value) {
     enter("from_type:NODE_PATH");
-    put_variant(out, VariantAccess::make_text(
-                         GDEXTENSION_VARIANT_TYPE_NODE_PATH,
-                         handle_text(value, Kind::node_path, "from_type:NODE_PATH")));
+    put_variant(
+        out, VariantAccess::make_text(GDEXTENSION_VARIANT_TYPE_NODE_PATH,
+                                      handle_text(value, Kind::node_path, "from_type:NODE_PATH")));
 }
 void object_to_variant(GDExtensionUninitializedVariantPtr out, GDExtensionTypePtr value) {
     EngineImpl& engine = enter("from_type:OBJECT");
@@ -322,8 +326,7 @@ const Constructor constructors[] = {
     {GDEXTENSION_VARIANT_TYPE_ARRAY, 1,
      [](void* out, Args args) {
          enter("constructor:ARRAY:1");
-         handle_copy(out, arg(args, 0, "constructor:ARRAY:1"), Kind::array,
-                     "constructor:ARRAY:1");
+         handle_copy(out, arg(args, 0, "constructor:ARRAY:1"), Kind::array, "constructor:ARRAY:1");
      }},
 };
 

@@ -14,8 +14,8 @@ bool EngineImpl::run_entry(GDExtensionInitializationFunction entry, const std::s
     GDExtensionInitialization init{};
     const GDExtensionBool ok = entry(proc_address_function(), library_pointer(), &init);
     if (ok == 0) {
-        engine_error("load", "GDExtension initialization function '" + name +
-                                 "' returned an error.");
+        engine_error("load",
+                     "GDExtension initialization function '" + name + "' returned an error.");
         return false;
     }
     if (init.initialize == nullptr) {
@@ -102,11 +102,17 @@ bool Engine::load_entry(GDExtensionInitializationFunction entry) {
     return impl_->run_entry(entry, "kesp_library_init");
 }
 
-const GDExtensionInitialization& Engine::initialization() const { return impl_->initialization; }
+const GDExtensionInitialization& Engine::initialization() const {
+    return impl_->initialization;
+}
 
-void Engine::initialize() { impl_->initialize_levels(); }
+void Engine::initialize() {
+    impl_->initialize_levels();
+}
 
-void Engine::shutdown() { impl_->shutdown(); }
+void Engine::shutdown() {
+    impl_->shutdown();
+}
 
 const std::vector<GDExtensionInitializationLevel>& Engine::levels_initialized() const {
     return impl_->levels_up;

@@ -98,8 +98,16 @@ Variant object_call(EngineImpl& engine, Object& object, const Variant* const* ar
 constexpr auto nil = GDEXTENSION_VARIANT_TYPE_NIL;
 
 const std::array<NativeMethod, 6> natives = {{
-    {"Engine", "is_editor_hint", 36873697, 0, 0, {nil, nil}, true, GDEXTENSION_VARIANT_TYPE_BOOL,
-     engine_is_editor_hint, nullptr},
+    {"Engine",
+     "is_editor_hint",
+     36873697,
+     0,
+     0,
+     {nil, nil},
+     true,
+     GDEXTENSION_VARIANT_TYPE_BOOL,
+     engine_is_editor_hint,
+     nullptr},
     {"Object",
      "notification",
      4023243586,
@@ -121,16 +129,28 @@ const std::array<NativeMethod, 6> natives = {{
      GDEXTENSION_VARIANT_TYPE_BOOL,
      object_is_class,
      nullptr},
-    {"OS", "crash", 83702148, 1, 1, {GDEXTENSION_VARIANT_TYPE_STRING, nil}, false, nil, os_crash,
+    {"OS",
+     "crash",
+     83702148,
+     1,
+     1,
+     {GDEXTENSION_VARIANT_TYPE_STRING, nil},
+     false,
+     nil,
+     os_crash,
      nullptr},
     {"Node", "queue_free", 3218959716, 0, 0, {nil, nil}, false, nil, node_queue_free, nullptr},
 }};
 
 }  // namespace
 
-std::string NativeMethod::full_name() const { return std::string(class_name) + "." + name; }
+std::string NativeMethod::full_name() const {
+    return std::string(class_name) + "." + name;
+}
 
-std::span<const NativeMethod> native_methods() { return natives; }
+std::span<const NativeMethod> native_methods() {
+    return natives;
+}
 
 const NativeMethod* find_native(std::string_view class_name, std::string_view method) {
     for (const NativeMethod& n : natives) {

@@ -19,7 +19,9 @@ const std::string& Object::class_name() const {
     return extension_ != nullptr ? extension_->name : native_->name;
 }
 
-const std::string& Object::native_class() const { return native_->name; }
+const std::string& Object::native_class() const {
+    return native_->name;
+}
 
 const std::string& Object::extension_class() const {
     static const std::string none;
@@ -73,8 +75,12 @@ void write_all(int fd, const std::string& text) {
 
 }  // namespace
 
-EngineImpl* current_impl() { return current; }
-void set_current_impl(EngineImpl* impl) { current = impl; }
+EngineImpl* current_impl() {
+    return current;
+}
+void set_current_impl(EngineImpl* impl) {
+    current = impl;
+}
 
 EngineImpl::EngineImpl(Options engine_options)
     : options(engine_options), main_thread(std::this_thread::get_id()) {
@@ -209,8 +215,9 @@ GDExtensionClassInstancePtr EngineImpl::recreate(Object& object) {
             ? nullptr
             : info->record.info.recreate_instance_func(info->record.info.class_userdata, &object);
     if (instance == nullptr) {
-        engine_error("recreate", "Unable to recreate GDExtension instance - does this extension "
-                                 "support hot reloading?");
+        engine_error("recreate",
+                     "Unable to recreate GDExtension instance - does this extension "
+                     "support hot reloading?");
         return nullptr;
     }
     object.instance_ = instance;
@@ -277,7 +284,8 @@ void EngineImpl::flush_deferred() {
 
 void EngineImpl::deliver_notification(Object& object, std::int32_t what, bool reversed) {
     object.notifications_.push_back(Object::Notification{what, reversed});
-    if (object.extension_ != nullptr && object.extension_->record.info.notification_func != nullptr) {
+    if (object.extension_ != nullptr &&
+        object.extension_->record.info.notification_func != nullptr) {
         object.extension_->record.info.notification_func(object.instance_, what, reversed ? 1 : 0);
     }
 }
@@ -312,7 +320,8 @@ void EngineImpl::make_ready(Object& object) {
                 c.call_virtual_with_data_func(object.instance_, method.ptr(), data, nullptr,
                                               nullptr);
             }
-        } else if (GDExtensionClassCallVirtual ready = virtual_lookup(*info, "_ready", ready_hash)) {
+        } else if (GDExtensionClassCallVirtual ready =
+                       virtual_lookup(*info, "_ready", ready_hash)) {
             ready(object.instance_, nullptr, nullptr);
         }
     }
@@ -331,7 +340,8 @@ std::string EngineImpl::object_text(const Object* object, GDObjectInstanceID id)
     if (!object_from_id_is(id, object)) {
         return "<Freed Object>";
     }
-    if (object->extension_ != nullptr && object->extension_->record.info.to_string_func != nullptr) {
+    if (object->extension_ != nullptr &&
+        object->extension_->record.info.to_string_func != nullptr) {
         void* text = nullptr;  // an empty engine String
         GDExtensionBool valid = 0;
         object->extension_->record.info.to_string_func(object->instance_, &valid, &text);

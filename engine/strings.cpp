@@ -147,7 +147,9 @@ void release(Record* record, Kind kind, const char* who) {
     }
 }
 
-std::size_t live_count(Kind kind) { return registry().counts[static_cast<std::size_t>(kind)]; }
+std::size_t live_count(Kind kind) {
+    return registry().counts[static_cast<std::size_t>(kind)];
+}
 
 namespace {
 
@@ -157,7 +159,9 @@ void* read_handle(const void* handle) {
     return record;
 }
 
-void write_handle(void* handle, void* record) { std::memcpy(handle, &record, sizeof record); }
+void write_handle(void* handle, void* record) {
+    std::memcpy(handle, &record, sizeof record);
+}
 
 }  // namespace
 
@@ -205,7 +209,8 @@ const DictionaryRecord* handle_dictionary(const void* handle, const char* who) {
     if (handle == nullptr) {
         fail(std::string(who) + " was given a null Dictionary pointer");
     }
-    return static_cast<const DictionaryRecord*>(checked(read_handle(handle), Kind::dictionary, who));
+    return static_cast<const DictionaryRecord*>(
+        checked(read_handle(handle), Kind::dictionary, who));
 }
 
 const ArrayRecord* handle_array(const void* handle, const char* who) {
@@ -314,11 +319,14 @@ namespace standin {
 using detail::Kind;
 
 String::String() : record_(detail::new_text(Kind::string, std::string())) {}
-String::String(std::string_view utf8) : record_(detail::new_text(Kind::string, std::string(utf8))) {}
+String::String(std::string_view utf8)
+    : record_(detail::new_text(Kind::string, std::string(utf8))) {}
 String::String(const String& other) : record_(nullptr) {
     detail::handle_copy(&record_, &other.record_, Kind::string, "String copy");
 }
-String::String(String&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
+String::String(String&& other) noexcept : record_(other.record_) {
+    other.record_ = nullptr;
+}
 String& String::operator=(const String& other) {
     if (this != &other) {
         String copy(other);
@@ -333,7 +341,9 @@ String& String::operator=(String&& other) noexcept {
 String::~String() {
     detail::release(static_cast<detail::Record*>(record_), Kind::string, "String destructor");
 }
-std::string String::text() const { return detail::handle_text(&record_, Kind::string, "String"); }
+std::string String::text() const {
+    return detail::handle_text(&record_, Kind::string, "String");
+}
 std::string String::text_at(const void* bytes) {
     return detail::handle_text(bytes, Kind::string, "String::text_at");
 }

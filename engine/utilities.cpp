@@ -80,9 +80,9 @@ GDExtensionPtrUtilityFunction find_utility(std::string_view name, GDExtensionInt
     }
     const GDExtensionInt expected = found == nullptr ? 0 : found->hash;
     if (hash != expected) {
-        engine.engine_error("variant_get_ptr_utility_function",
-                            "Error getting utility function " + std::string(name) +
-                                ", hash mismatch.");
+        engine.engine_error(
+            "variant_get_ptr_utility_function",
+            "Error getting utility function " + std::string(name) + ", hash mismatch.");
         return nullptr;
     }
     return found == nullptr ? nullptr : found->function;

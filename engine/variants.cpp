@@ -102,7 +102,8 @@ bool in_range(GDExtensionVariantType type) {
 }
 
 bool holds_record(std::int32_t type) {
-    return type == GDEXTENSION_VARIANT_TYPE_STRING || type == GDEXTENSION_VARIANT_TYPE_STRING_NAME ||
+    return type == GDEXTENSION_VARIANT_TYPE_STRING ||
+           type == GDEXTENSION_VARIANT_TYPE_STRING_NAME ||
            type == GDEXTENSION_VARIANT_TYPE_NODE_PATH ||
            type == GDEXTENSION_VARIANT_TYPE_DICTIONARY || type == GDEXTENSION_VARIANT_TYPE_ARRAY;
 }
@@ -183,7 +184,8 @@ std::string c_escape_quoted(std::string_view text) {
 
 const std::string& record_text(const Variant& value) {
     static const std::string empty;
-    const auto* record = static_cast<const detail::TextRecord*>(detail::VariantAccess::record(value));
+    const auto* record =
+        static_cast<const detail::TextRecord*>(detail::VariantAccess::record(value));
     return record == nullptr ? empty : record->text;
 }
 
@@ -209,7 +211,7 @@ std::int64_t text_to_int(std::string_view text) {
     }
     if (negative) {
         return magnitude == 9223372036854775808ull ? std::numeric_limits<std::int64_t>::min()
-                                                    : -static_cast<std::int64_t>(magnitude);
+                                                   : -static_cast<std::int64_t>(magnitude);
     }
     return static_cast<std::int64_t>(magnitude);
 }
@@ -297,7 +299,8 @@ Variant::Variant(Object* object) : Variant() {
 }
 
 Variant Variant::string_name(std::string_view utf8) {
-    return detail::VariantAccess::make_text(GDEXTENSION_VARIANT_TYPE_STRING_NAME, std::string(utf8));
+    return detail::VariantAccess::make_text(GDEXTENSION_VARIANT_TYPE_STRING_NAME,
+                                            std::string(utf8));
 }
 
 Variant Variant::node_path(std::string_view path) {
@@ -417,9 +420,13 @@ double Variant::as_float() const {
     }
 }
 
-std::string Variant::as_string() const { return detail::convert_to_string(*this); }
+std::string Variant::as_string() const {
+    return detail::convert_to_string(*this);
+}
 
-std::string Variant::as_string_name() const { return detail::convert_to_string_name(*this); }
+std::string Variant::as_string_name() const {
+    return detail::convert_to_string_name(*this);
+}
 
 Object* Variant::as_object() const {
     return type_ == GDEXTENSION_VARIANT_TYPE_OBJECT ? payload_.object.object : nullptr;
@@ -429,7 +436,9 @@ std::uint64_t Variant::object_id() const {
     return type_ == GDEXTENSION_VARIANT_TYPE_OBJECT ? payload_.object.id : 0;
 }
 
-std::string Variant::text() const { return detail::stringify(*this); }
+std::string Variant::text() const {
+    return detail::stringify(*this);
+}
 
 std::vector<Variant> Variant::elements() const {
     if (type_ != GDEXTENSION_VARIANT_TYPE_ARRAY || payload_.record == nullptr) {
@@ -527,7 +536,8 @@ const Variant& VariantAccess::checked(const void* variant, const char* who) {
     }
     const auto& v = *static_cast<const Variant*>(variant);
     if (!is_modelled_type(v.type_)) {
-        fail(std::string(who) + " was given a Variant with type tag " + decimal(std::int64_t{v.type_}) +
+        fail(std::string(who) + " was given a Variant with type tag " +
+             decimal(std::int64_t{v.type_}) +
              (in_range(v.type()) ? ", a type the stand-in does not model"
                                  : ", which is no variant type (garbage or destroyed bytes?)"));
     }
@@ -627,7 +637,9 @@ std::string stringify(const Variant& value) {
     }
 }
 
-std::string convert_to_string(const Variant& value) { return stringify(value); }
+std::string convert_to_string(const Variant& value) {
+    return stringify(value);
+}
 
 std::string convert_to_string_name(const Variant& value) {
     if (value.type() == GDEXTENSION_VARIANT_TYPE_STRING_NAME ||
@@ -649,6 +661,8 @@ std::vector<std::pair<Variant, Variant>> convert_to_dictionary(const Variant& va
     return value.entries();
 }
 
-std::vector<Variant> convert_to_array(const Variant& value) { return value.elements(); }
+std::vector<Variant> convert_to_array(const Variant& value) {
+    return value.elements();
+}
 
 }  // namespace standin::detail

@@ -104,7 +104,7 @@ struct CallResult {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(Options options = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -151,7 +151,9 @@ public:
     void free_object(Object* object);  // memdelete / Object.free()
     void queue_free(Object* object);   // Node.queue_free(): freed by flush_deferred()
     void flush_deferred();             // the end of the frame
-    void make_ready(Object* object);   // NOTIFICATION_READY: _ready
+    // NOTIFICATION_READY: a script's _ready if the object has one, else the
+    // extension's, whose virtual lookup is asked anew on every call (no cache).
+    void make_ready(Object* object);
     Object* singleton(std::string_view name);
     Object* object_from_id(GDObjectInstanceID id) const;
     std::size_t live_objects() const;  // not counting the singletons
@@ -200,7 +202,7 @@ public:
     LiveValues live_values() const;
     const std::vector<std::string>& crash_messages() const;
 
-private:
+  private:
     std::unique_ptr<detail::EngineImpl> impl_;
 };
 

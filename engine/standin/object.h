@@ -26,13 +26,13 @@ struct EngineImpl;
 
 // The arguments of a script method: the Variants the caller passed.
 class Args {
-public:
+  public:
     Args(const Variant* const* items, std::size_t count) : items_(items), count_(count) {}
     std::size_t size() const { return count_; }
     bool empty() const { return count_ == 0; }
     const Variant& operator[](std::size_t index) const { return *items_[index]; }
 
-private:
+  private:
     const Variant* const* items_;
     std::size_t count_;
 };
@@ -43,7 +43,7 @@ inline constexpr std::int32_t notification_predelete = 1;
 inline constexpr std::int32_t notification_ready = 13;
 
 class Object {
-public:
+  public:
     // A script method: gets the arguments and the call-error record (preset to
     // OK) and returns the result. It may set any error itself.
     using ScriptFunction = std::function<Variant(const Args&, CallError&)>;
@@ -97,7 +97,7 @@ public:
 
     GDExtensionObjectPtr ptr() { return this; }
 
-private:
+  private:
     friend struct detail::EngineImpl;
     struct ScriptMethod {
         int required;

@@ -35,21 +35,21 @@ bool can_convert_strict(GDExtensionVariantType from, GDExtensionVariantType to);
 
 // An owning engine Variant. Copies are deep; the moved-from Variant is NIL.
 class Variant {
-public:
+  public:
     Variant() noexcept;
     template <class B>
-        requires std::is_same_v<B, bool>  // no pointer-to-bool conversion by accident
+    requires std::is_same_v<B, bool>  // no pointer-to-bool conversion by accident
     Variant(B value) : Variant(value, BoolTag{}) {}
     template <class I>
-        requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
-    Variant(I value) : Variant(static_cast<std::int64_t>(value), IntTag{}) {}
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>) Variant(I value)
+        : Variant(static_cast<std::int64_t>(value), IntTag{}) {}
     template <class F>
-        requires std::is_floating_point_v<F>
-    Variant(F value) : Variant(static_cast<double>(value), FloatTag{}) {}
+    requires std::is_floating_point_v<F> Variant(F value)
+        : Variant(static_cast<double>(value), FloatTag{}) {}
     Variant(const char* utf8);  // STRING
     Variant(std::string_view utf8);
     Variant(const std::string& utf8);
-    Variant(Object* object);  // OBJECT, also for a null pointer
+    Variant(Object* object);           // OBJECT, also for a null pointer
     Variant(std::nullptr_t) = delete;  // say nil() or object(nullptr)
 
     static Variant nil() { return Variant(); }
@@ -79,7 +79,7 @@ public:
     double as_float() const;
     std::string as_string() const;
     std::string as_string_name() const;
-    Object* as_object() const;  // the stored pointer: may be null or stale
+    Object* as_object() const;        // the stored pointer: may be null or stale
     std::uint64_t object_id() const;  // OBJECT: the stored instance id, else 0
 
     // How the engine's print shows the value.
@@ -98,7 +98,7 @@ public:
     // Same type and same value (objects by pointer and id, containers element-wise).
     friend bool operator==(const Variant& a, const Variant& b);
 
-private:
+  private:
     friend struct detail::VariantAccess;
     struct BoolTag {};
     struct IntTag {};
@@ -128,7 +128,7 @@ void PrintTo(const Variant& value, std::ostream* out);
 
 // An owning engine String (8 bytes). A zeroed String reads as empty, as in the engine.
 class String {
-public:
+  public:
     String();
     explicit String(std::string_view utf8);
     String(const String& other);
@@ -143,13 +143,13 @@ public:
     // The text of a String that the library owns.
     static std::string text_at(const void* bytes);
 
-private:
+  private:
     void* record_;
 };
 
 // An owning engine StringName (8 bytes).
 class StringName {
-public:
+  public:
     StringName();
     explicit StringName(std::string_view utf8);
     StringName(const StringName& other);
@@ -163,7 +163,7 @@ public:
     const void* ptr() const { return &record_; }
     static std::string text_at(const void* bytes);
 
-private:
+  private:
     void* record_;
 };
 
@@ -180,7 +180,9 @@ struct LiveValues {
     std::size_t node_paths = 0;
     std::size_t dictionaries = 0;
     std::size_t arrays = 0;
-    std::size_t total() const { return strings + string_names + node_paths + dictionaries + arrays; }
+    std::size_t total() const {
+        return strings + string_names + node_paths + dictionaries + arrays;
+    }
     friend bool operator==(const LiveValues&, const LiveValues&) = default;
 };
 LiveValues live_values();

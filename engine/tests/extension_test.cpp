@@ -14,7 +14,7 @@ using testing::IsSupersetOf;
 
 // A running engine with the fake extension loaded and initialized.
 class ExtensionTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         fake::reset();
@@ -34,15 +34,15 @@ protected:
 
 TEST_F(ExtensionTest, LevelsGoUpInOrderAndDownInReverse) {
     using L = GDExtensionInitializationLevel;
-    EXPECT_THAT(engine.levels_initialized(),
-                ElementsAre(L::GDEXTENSION_INITIALIZATION_CORE, L::GDEXTENSION_INITIALIZATION_SERVERS,
-                            L::GDEXTENSION_INITIALIZATION_SCENE,
-                            L::GDEXTENSION_INITIALIZATION_EDITOR));
+    EXPECT_THAT(
+        engine.levels_initialized(),
+        ElementsAre(L::GDEXTENSION_INITIALIZATION_CORE, L::GDEXTENSION_INITIALIZATION_SERVERS,
+                    L::GDEXTENSION_INITIALIZATION_SCENE, L::GDEXTENSION_INITIALIZATION_EDITOR));
     engine.shutdown();
-    EXPECT_THAT(engine.levels_deinitialized(),
-                ElementsAre(L::GDEXTENSION_INITIALIZATION_EDITOR, L::GDEXTENSION_INITIALIZATION_SCENE,
-                            L::GDEXTENSION_INITIALIZATION_SERVERS,
-                            L::GDEXTENSION_INITIALIZATION_CORE));
+    EXPECT_THAT(
+        engine.levels_deinitialized(),
+        ElementsAre(L::GDEXTENSION_INITIALIZATION_EDITOR, L::GDEXTENSION_INITIALIZATION_SCENE,
+                    L::GDEXTENSION_INITIALIZATION_SERVERS, L::GDEXTENSION_INITIALIZATION_CORE));
     EXPECT_THAT(events(), ElementsAre("entry", "initialize 0", "initialize 1", "initialize 2",
                                       "initialize 3", "deinitialize 3", "deinitialize 2",
                                       "deinitialize 1", "deinitialize 0"));
@@ -105,11 +105,10 @@ TEST_F(ExtensionTest, ScriptApiReadsNilResultsAsVoidUnlessMarkedVariant) {
         StringName cls(c.cls), parent("Node"), name("f"), empty("");
         standin::String hint("");
         GDExtensionClassCreationInfo4 info{};
-        fn<GDExtensionInterfaceClassdbRegisterExtensionClass4>(
-            "classdb_register_extension_class4")(Engine::library_handle(), cls.ptr(), parent.ptr(),
-                                                 &info);
-        GDExtensionPropertyInfo result{GDEXTENSION_VARIANT_TYPE_NIL, empty.ptr(), empty.ptr(), 0,
-                                       hint.ptr(), c.usage};
+        fn<GDExtensionInterfaceClassdbRegisterExtensionClass4>("classdb_register_extension_class4")(
+            Engine::library_handle(), cls.ptr(), parent.ptr(), &info);
+        GDExtensionPropertyInfo result{
+            GDEXTENSION_VARIANT_TYPE_NIL, empty.ptr(), empty.ptr(), 0, hint.ptr(), c.usage};
         GDExtensionClassMethodInfo method{};
         method.name = name.ptr();
         method.has_return_value = 1;
@@ -197,7 +196,9 @@ TEST_F(ExtensionTest, ScriptCallsReachTheExtensionsMethods) {
         Variant value;
     };
     const Case cases[] = {
-        {"typed arguments", engine.call(service, "add", 2, 3), {GDEXTENSION_CALL_OK, 0, 0},
+        {"typed arguments",
+         engine.call(service, "add", 2, 3),
+         {GDEXTENSION_CALL_OK, 0, 0},
          Variant(5)},
         {"too few, as the extension says",
          engine.call(service, "add", 2),
@@ -276,15 +277,15 @@ TEST_F(ExtensionTest, ShutdownFreesRemainingObjectsBeforeTheLevelsGoDown) {
     engine.construct("Node");
     fake::observed().events.clear();
     engine.shutdown();
-    EXPECT_THAT(events(), ElementsAre("free_instance id_valid=1", "binding_free id_valid=0",
-                                      "deinitialize 3", "deinitialize 2", "deinitialize 1",
-                                      "deinitialize 0"));
+    EXPECT_THAT(events(),
+                ElementsAre("free_instance id_valid=1", "binding_free id_valid=0", "deinitialize 3",
+                            "deinitialize 2", "deinitialize 1", "deinitialize 0"));
     EXPECT_EQ(engine.live_objects(), 0u);
 }
 
 TEST_F(ExtensionTest, ClassRegistrationsTheEngineRefuses) {
-    auto register_class = fn<GDExtensionInterfaceClassdbRegisterExtensionClass4>(
-        "classdb_register_extension_class4");
+    auto register_class =
+        fn<GDExtensionInterfaceClassdbRegisterExtensionClass4>("classdb_register_extension_class4");
     struct Case {
         const char* name;
         const char* parent;
@@ -377,7 +378,7 @@ TEST_F(ExtensionTest, NamesMadeForRegistrationAreAllGone) {
 
 // Load failures, each on a fresh engine.
 class LoadTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         fake::reset();
@@ -461,9 +462,10 @@ TEST_F(LoadTest, AWrongLibraryPointerStopsTheProcess) {
     StringName name("X"), parent("Node");
     GDExtensionClassCreationInfo4 info{};
     int other = 0;
-    EXPECT_EXIT(fn<GDExtensionInterfaceClassdbRegisterExtensionClass4>(
-                    "classdb_register_extension_class4")(&other, name.ptr(), parent.ptr(), &info),
-                testing::KilledBySignal(SIGABRT), "was given a library pointer that is not the one");
+    EXPECT_EXIT(
+        fn<GDExtensionInterfaceClassdbRegisterExtensionClass4>("classdb_register_extension_class4")(
+            &other, name.ptr(), parent.ptr(), &info),
+        testing::KilledBySignal(SIGABRT), "was given a library pointer that is not the one");
 }
 
 TEST_F(LoadTest, TheLibraryFindsEveryInterfaceFunctionItUses) {

@@ -47,7 +47,9 @@ Api api;
 Knobs the_knobs;
 Observed the_observed;
 
-void event(std::string text) { the_observed.events.push_back(std::move(text)); }
+void event(std::string text) {
+    the_observed.events.push_back(std::move(text));
+}
 
 struct Name {
     alignas(8) unsigned char bytes[8];
@@ -109,11 +111,15 @@ struct Instance {
     GDObjectInstanceID id;
 };
 
-void* binding_create(void*, void*) { return nullptr; }
+void* binding_create(void*, void*) {
+    return nullptr;
+}
 void binding_free(void*, void* object, void*) {
     event("binding_free id_valid=" + id_valid(api.get_instance_id(object)));
 }
-GDExtensionBool binding_reference(void*, void*, GDExtensionBool) { return 1; }
+GDExtensionBool binding_reference(void*, void*, GDExtensionBool) {
+    return 1;
+}
 const GDExtensionInstanceBindingCallbacks binding_callbacks{binding_create, binding_free,
                                                             binding_reference};
 
@@ -248,8 +254,7 @@ struct Property {
     Property(std::string_view argument, GDExtensionVariantType type,
              std::string_view object_class = "")
         : name(argument), class_name(object_class), hint_string("") {
-        info = GDExtensionPropertyInfo{type,          name.ptr(),        class_name.ptr(), 0,
-                                       hint_string.ptr(), 6};
+        info = GDExtensionPropertyInfo{type, name.ptr(), class_name.ptr(), 0, hint_string.ptr(), 6};
     }
 };
 
@@ -261,19 +266,14 @@ void register_method(Name& cls, std::string_view method, std::uint32_t flags,
     Name name(method);
     GDExtensionClassMethodArgumentMetadata metadata[2] = {
         GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE, GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE};
-    GDExtensionClassMethodInfo info{name.ptr(),
-                                    nullptr,
-                                    call,
-                                    ptrcall,
-                                    flags,
-                                    static_cast<GDExtensionBool>(result != nullptr ? 1 : 0),
-                                    result,
-                                    GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE,
-                                    argument_count,
-                                    arguments,
-                                    metadata,
-                                    default_count,
-                                    defaults};
+    GDExtensionClassMethodInfo info{
+        name.ptr(),     nullptr,
+        call,           ptrcall,
+        flags,          static_cast<GDExtensionBool>(result != nullptr ? 1 : 0),
+        result,         GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE,
+        argument_count, arguments,
+        metadata,       default_count,
+        defaults};
     api.register_method(api.library, cls.ptr(), &info);
 }
 
@@ -352,8 +352,12 @@ GDExtensionPtrUtilityFunction utility(const char* function, GDExtensionInt hash,
 
 }  // namespace
 
-Knobs& knobs() { return the_knobs; }
-Observed& observed() { return the_observed; }
+Knobs& knobs() {
+    return the_knobs;
+}
+Observed& observed() {
+    return the_observed;
+}
 void reset() {
     the_knobs = Knobs();
     the_observed = Observed();
@@ -366,8 +370,8 @@ GDExtensionBool entry(GDExtensionInterfaceGetProcAddress gpa, GDExtensionClassLi
         return 0;
     }
     api.library = library;
-    api.register_class =
-        lookup<GDExtensionInterfaceClassdbRegisterExtensionClass4>(gpa, "classdb_register_extension_class4");
+    api.register_class = lookup<GDExtensionInterfaceClassdbRegisterExtensionClass4>(
+        gpa, "classdb_register_extension_class4");
     api.register_method = lookup<GDExtensionInterfaceClassdbRegisterExtensionClassMethod>(
         gpa, "classdb_register_extension_class_method");
     api.register_signal = lookup<GDExtensionInterfaceClassdbRegisterExtensionClassSignal>(

@@ -77,8 +77,9 @@ TEST_F(ObjectsTest, OnlyNodesCanBeQueuedForDeletion) {
     engine.queue_free(plain);
     engine.flush_deferred();
     EXPECT_TRUE(plain->alive());
-    EXPECT_EQ(messages(engine), (std::vector<std::string>{
-                                    "queue_free() is a method of Node; 'Object' has no such method."}));
+    EXPECT_EQ(messages(engine),
+              (std::vector<std::string>{
+                  "queue_free() is a method of Node; 'Object' has no such method."}));
 }
 
 TEST_F(ObjectsTest, NotificationsAreRecordedInOrder) {
@@ -131,7 +132,9 @@ TEST_F(ObjectsTest, ObjectCallAnswersAsTheEngine) {
          {GDEXTENSION_CALL_ERROR_INVALID_METHOD, 0, 0},
          Variant()},
         {"name as String", {Variant("play")}, {GDEXTENSION_CALL_OK, 0, 0}, Variant()},
-        {"name as StringName", {Variant::string_name("play")}, {GDEXTENSION_CALL_OK, 0, 0},
+        {"name as StringName",
+         {Variant::string_name("play")},
+         {GDEXTENSION_CALL_OK, 0, 0},
          Variant()},
         {"too few for the script",
          {Variant::string_name("needs_one")},
@@ -209,7 +212,7 @@ TEST_F(ObjectsTest, IsClassAnswersForTheClassAndItsAncestors) {
         bool expected;
     };
     const Case cases[] = {
-        {player, "AudioPlayer", true}, {player, "Node", true}, {player, "Object", true},
+        {player, "AudioPlayer", true}, {player, "Node", true},  {player, "Object", true},
         {player, "Engine", false},     {plain, "Object", true}, {plain, "Node", false},
     };
     auto ptrcall = fn<GDExtensionInterfaceObjectMethodBindPtrcall>("object_method_bind_ptrcall");
@@ -288,8 +291,8 @@ TEST_F(ObjectsTest, UtilityFunctionsNeedTheirNameAndHash) {
     for (const Case& c : cases) {
         engine.clear_errors();
         EXPECT_EQ(utility(c.name, c.hash) != nullptr, c.found) << c.name;
-        EXPECT_EQ(messages(engine),
-                  c.error == nullptr ? std::vector<std::string>{} : std::vector<std::string>{c.error});
+        EXPECT_EQ(messages(engine), c.error == nullptr ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{c.error});
     }
 }
 
@@ -314,16 +317,16 @@ TEST_F(ObjectsTest, SingletonsByName) {
     }
     StringName unknown("Nope");
     EXPECT_EQ(get(unknown.ptr()), nullptr);
-    EXPECT_EQ(messages(engine), (std::vector<std::string>{
-                                    "Failed to retrieve non-existent singleton 'Nope'."}));
+    EXPECT_EQ(messages(engine),
+              (std::vector<std::string>{"Failed to retrieve non-existent singleton 'Nope'."}));
 }
 
 TEST_F(ObjectsTest, UnknownClassesAreNotConstructed) {
     EXPECT_EQ(engine.construct("Nope"), nullptr);
     EXPECT_EQ(engine.construct("Engine"), nullptr);
-    EXPECT_EQ(messages(engine),
-              (std::vector<std::string>{"Cannot get class 'Nope'.",
-                                        "Class 'Engine' or its base class cannot be instantiated."}));
+    EXPECT_EQ(messages(engine), (std::vector<std::string>{
+                                    "Cannot get class 'Nope'.",
+                                    "Class 'Engine' or its base class cannot be instantiated."}));
 }
 
 TEST_F(ObjectsTest, PrintErrorIsRecordedAndWrittenInTheEnginesStyle) {
@@ -346,9 +349,9 @@ TEST_F(ObjectsTest, InterfaceCallsAreLoggedByName) {
     engine.clear_interface_calls();
     fn<GDExtensionInterfaceGlobalGetSingleton>("global_get_singleton")(name.ptr());
     utility("print", 2648703342)(nullptr, nullptr, 0);
-    EXPECT_THAT(engine.interface_calls(),
-                ElementsAre("global_get_singleton", "variant_get_ptr_utility_function",
-                            "utility:print"));
+    EXPECT_THAT(
+        engine.interface_calls(),
+        ElementsAre("global_get_singleton", "variant_get_ptr_utility_function", "utility:print"));
     EXPECT_EQ(Engine::get_proc_address()("no_such_function"), nullptr);
 }
 
@@ -374,17 +377,18 @@ TEST_F(ObjectsTest, BindCallsOnAFreedObjectStopTheProcess) {
 
 TEST_F(ObjectsTest, APointerThatIsNoObjectStopsTheProcess) {
     int not_an_object = 0;
-    EXPECT_EXIT(fn<GDExtensionInterfaceObjectGetInstanceId>("object_get_instance_id")(
-                    &not_an_object),
-                testing::KilledBySignal(SIGABRT),
-                "standin: object_get_instance_id was given a pointer that is no object");
+    EXPECT_EXIT(
+        fn<GDExtensionInterfaceObjectGetInstanceId>("object_get_instance_id")(&not_an_object),
+        testing::KilledBySignal(SIGABRT),
+        "standin: object_get_instance_id was given a pointer that is no object");
 }
 
 TEST_F(ObjectsTest, InterfaceCallsOffTheMainThreadStopTheProcess) {
     auto strict = fn<GDExtensionInterfaceVariantCanConvertStrict>("variant_can_convert_strict");
     EXPECT_EXIT(
         {
-            std::thread other([&] { strict(GDEXTENSION_VARIANT_TYPE_INT, GDEXTENSION_VARIANT_TYPE_FLOAT); });
+            std::thread other(
+                [&] { strict(GDEXTENSION_VARIANT_TYPE_INT, GDEXTENSION_VARIANT_TYPE_FLOAT); });
             other.join();
         },
         testing::KilledBySignal(SIGABRT),

@@ -21,7 +21,7 @@ using standin::StringName;
 using standin::Variant;
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
     template <class F>
@@ -95,10 +95,10 @@ protected:
         storage_.emplace(options);
     }
 
-private:
+  private:
     std::optional<Engine> storage_{std::in_place};
 
-protected:
+  protected:
     Engine& engine = *storage_;
 };
 

@@ -8,8 +8,8 @@
 namespace standin_test {
 namespace {
 
-using standin::LiveValues;
 using standin::live_values;
+using standin::LiveValues;
 
 constexpr GDExtensionVariantType NIL = GDEXTENSION_VARIANT_TYPE_NIL;
 constexpr GDExtensionVariantType BOOL = GDEXTENSION_VARIANT_TYPE_BOOL;
@@ -193,14 +193,19 @@ TEST_F(ValuesTest, Utf8StringsAreParsedAsTheEngineParsesThem) {
         {"up to nul", -1, "up to nul", 0},
         {"ab\0cd", 5, "ab", 0},
         {"", 0, "", 0},
-        {"a\xFF" "b", 3, "a\xEF\xBF\xBD" "b", 30},
+        {"a\xFF"
+         "b",
+         3,
+         "a\xEF\xBF\xBD"
+         "b",
+         30},
         {"\xC3", 1, "\xEF\xBF\xBD", 30},
         {"\xC0\xAF", 2, "\xEF\xBF\xBD", 30},  // overlong
     };
     auto make = fn<GDExtensionInterfaceStringNewWithUtf8CharsAndLen2>(
         "string_new_with_utf8_chars_and_len2");
-    auto destroy = fn<GDExtensionInterfaceVariantGetPtrDestructor>("variant_get_ptr_destructor")(
-        STRING);
+    auto destroy =
+        fn<GDExtensionInterfaceVariantGetPtrDestructor>("variant_get_ptr_destructor")(STRING);
     for (const Case& c : cases) {
         alignas(8) unsigned char string[8];
         EXPECT_EQ(make(string, c.bytes, c.size), c.error) << c.text;
@@ -260,10 +265,11 @@ TEST_F(ValuesTest, ConstructorIndexBeyondTheEnginesIsRefused) {
         fn<GDExtensionInterfaceVariantGetPtrConstructor>("variant_get_ptr_constructor");
     EXPECT_EQ(constructor(STRING, 4), nullptr);
     EXPECT_EQ(constructor(STRING_NAME, 3), nullptr);
-    EXPECT_EQ(messages(engine),
-              (std::vector<std::string>{
-                  "Index p_constructor = 4 is out of bounds (construct_data[p_type].size() = 4).",
-                  "Index p_constructor = 3 is out of bounds (construct_data[p_type].size() = 3)."}));
+    EXPECT_EQ(
+        messages(engine),
+        (std::vector<std::string>{
+            "Index p_constructor = 4 is out of bounds (construct_data[p_type].size() = 4).",
+            "Index p_constructor = 3 is out of bounds (construct_data[p_type].size() = 3)."}));
 }
 
 TEST_F(ValuesTest, OnlyHeapTypesHaveDestructors) {
@@ -310,17 +316,18 @@ TEST_F(ValuesTest, AValueUsedAfterItsDestructionStopsTheProcess) {
     destructor(STRING)(string);
     EXPECT_EXIT(destructor(STRING)(string), testing::KilledBySignal(SIGABRT),
                 "standin: destructor:STRING was given a String that is not alive");
-    EXPECT_EXIT(fn<GDExtensionInterfaceStringToUtf8Chars>("string_to_utf8_chars")(string, nullptr, 0),
-                testing::KilledBySignal(SIGABRT),
-                "standin: string_to_utf8_chars was given a String that is not alive");
+    EXPECT_EXIT(
+        fn<GDExtensionInterfaceStringToUtf8Chars>("string_to_utf8_chars")(string, nullptr, 0),
+        testing::KilledBySignal(SIGABRT),
+        "standin: string_to_utf8_chars was given a String that is not alive");
 }
 
 TEST_F(ValuesTest, AValueOfAnotherKindStopsTheProcess) {
     StringName name("not a string");
-    EXPECT_EXIT(fn<GDExtensionInterfaceStringToUtf8Chars>("string_to_utf8_chars")(name.ptr(),
-                                                                                 nullptr, 0),
-                testing::KilledBySignal(SIGABRT),
-                "standin: string_to_utf8_chars was given a StringName where a String belongs");
+    EXPECT_EXIT(
+        fn<GDExtensionInterfaceStringToUtf8Chars>("string_to_utf8_chars")(name.ptr(), nullptr, 0),
+        testing::KilledBySignal(SIGABRT),
+        "standin: string_to_utf8_chars was given a StringName where a String belongs");
 }
 
 TEST_F(ValuesTest, AVariantDestroyedTwiceStopsTheProcess) {

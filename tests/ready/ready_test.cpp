@@ -10,11 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -47,6 +45,15 @@ std::set<std::string> task_ids() {
     return ids;
 }
 
+// The threads of the process before a test starts any. A sanitizer's runtime starts a
+// helper thread of its own with the process's first new thread, so a short-lived thread
+// goes first.
+std::set<std::string> tasks_before_any_start() {
+    std::thread([] {}).join();
+    return task_ids();
+}
+
+// The threads that exist now but not `before` (a thread that has ended since is no matter).
 std::vector<std::string> new_tasks(const std::set<std::string>& before) {
     std::vector<std::string> added;
     for (const std::string& id : task_ids()) {
@@ -94,7 +101,9 @@ class Ready : public test_support::library_test {
         engine().clear_printed();
     }
 
-    std::int64_t tick_of(Object* node) { return engine().call(node, "get_ecs_tick").value.as_int(); }
+    std::int64_t tick_of(Object* node) {
+        return engine().call(node, "get_ecs_tick").value.as_int();
+    }
     bool alive(Object* node) { return engine().call(node, "is_ecs_alive").value.as_bool(); }
 
     Object* first_ = nullptr;
@@ -115,10 +124,7 @@ TEST_F(Ready, LogLinesHaveTheirExactBytes) {
     EXPECT_EQ(ecs_start_line.size(), 46U);
     KESP_IN_OWN_PROCESS({
         engine().make_ready(first_);
-        ASSERT_EQ(engine().printed().size(), 3U);
-        EXPECT_EQ(engine().printed()[0], ready_line);
-        EXPECT_EQ(engine().printed()[1], module_load_line);
-        EXPECT_EQ(engine().printed()[2], ecs_start_line);
+        EXPECT_THAT(engine().printed(), ElementsAre(ready_line, module_load_line, ecs_start_line));
     });
 }
 
@@ -136,12 +142,14 @@ TEST_F(Ready, StartLineComesOnceAndTheOtherLinesOnEveryReady) {
 
 TEST_F(Ready, StartsOneUnnamedEcsThreadPerProcess) {
     KESP_IN_OWN_PROCESS({
-        const std::set<std::string> before = task_ids();
+        const std::set<std::string> before = tasks_before_any_start();
         engine().make_ready(first_);
         const std::vector<std::string> started = new_tasks(before);
-        ASSERT_EQ(started.size(), 1U);
+        EXPECT_EQ(started.size(), 1U);
         // A thread nobody names keeps the name it inherited from its creator.
-        EXPECT_EQ(comm_of(started[0]), comm_of(std::to_string(getpid())));
+        for (const std::string& task : started) {
+            EXPECT_EQ(comm_of(task), comm_of(std::to_string(getpid())));
+        }
 
         engine().make_ready(second_);
         engine().make_ready(first_);
@@ -171,7 +179,7 @@ TEST_F(Ready, StartedWorkerTicksAndIsAlive) {
 
 TEST_F(ReadyInEditor, StartsNothingUntilTheEditorHintIsOff) {
     KESP_IN_OWN_PROCESS({
-        const std::set<std::string> before = task_ids();
+        const std::set<std::string> before = tasks_before_any_start();
         engine().make_ready(first_);
         engine().make_ready(second_);
         EXPECT_THAT(engine().printed(), IsEmpty());
@@ -191,7 +199,7 @@ TEST_F(ReadyInEditor, StartsNothingUntilTheEditorHintIsOff) {
 
 TEST_F(Ready, EditorHintSwitchedOnSilencesReady) {
     KESP_IN_OWN_PROCESS({
-        const std::set<std::string> before = task_ids();
+        const std::set<std::string> before = tasks_before_any_start();
         engine().set_editor_hint(true);
         engine().make_ready(first_);
         EXPECT_THAT(engine().printed(), IsEmpty());
@@ -222,10 +230,10 @@ TEST_F(Ready, AsksTheEngineSingletonAnewEachTimeAndLeaksNothing) {
                     std::count(calls.begin(), calls.end(), "method_bind:Engine.is_editor_hint"), 1);
                 // The name is made, the singleton fetched, the name destroyed, the object
                 // confirmed alive and only then asked.
-                EXPECT_TRUE(in_order(calls, {"string_name_new_with_latin1_chars",
-                                             "global_get_singleton", "destructor:STRING_NAME",
-                                             "object_get_instance_from_id",
-                                             "method_bind:Engine.is_editor_hint"}));
+                EXPECT_TRUE(
+                    in_order(calls, {"string_name_new_with_latin1_chars", "global_get_singleton",
+                                     "destructor:STRING_NAME", "object_get_instance_from_id",
+                                     "method_bind:Engine.is_editor_hint"}));
             }
         }
     });
@@ -268,14 +276,15 @@ TEST_F(ReadyDeathTest, ReadyOfAnInstanceInUseEndsTheProcess) {
     vedaduzuvo::service_instance& storage = vedaduzuvo::instance_from(first_->instance());
     {
         const vedaduzuvo::exclusive_access held(storage);
-        EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT),
-                    HasSubstr(bind_mut_conflict(
-                        "cannot borrow while accessible mutable borrow exists")));
+        EXPECT_EXIT(
+            engine().make_ready(first_), KilledBySignal(SIGABRT),
+            HasSubstr(bind_mut_conflict("cannot borrow while accessible mutable borrow exists")));
     }
     {
         const vedaduzuvo::shared_access held(storage);
-        EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT),
-                    HasSubstr(bind_mut_conflict("cannot borrow mutable while shared borrow exists")));
+        EXPECT_EXIT(
+            engine().make_ready(first_), KilledBySignal(SIGABRT),
+            HasSubstr(bind_mut_conflict("cannot borrow mutable while shared borrow exists")));
     }
 }
 

@@ -60,9 +60,19 @@ struct method_row {
 const std::vector<method_row> methods_in_order = {
     {"on_enemy_detected", 1, nil, no_metadata, enemy_report, vedaduzuvo::on_enemy_detected_varcall,
      vedaduzuvo::on_enemy_detected_ptrcall},
-    {"is_ecs_alive", 5, boolean, no_metadata, {}, vedaduzuvo::is_ecs_alive_varcall,
+    {"is_ecs_alive",
+     5,
+     boolean,
+     no_metadata,
+     {},
+     vedaduzuvo::is_ecs_alive_varcall,
      vedaduzuvo::is_ecs_alive_ptrcall},
-    {"get_ecs_tick", 5, integer, int_is_uint32, {}, vedaduzuvo::get_ecs_tick_varcall,
+    {"get_ecs_tick",
+     5,
+     integer,
+     int_is_uint32,
+     {},
+     vedaduzuvo::get_ecs_tick_varcall,
      vedaduzuvo::get_ecs_tick_ptrcall},
 };
 
@@ -120,7 +130,8 @@ TEST_F(ScriptApi, MethodsReachTheEngineFieldByField) {
 }
 
 TEST_F(ScriptApi, SignalCarriesTheReportArguments) {
-    const std::vector<standin::SignalRecord> signals = engine().registered_signals("KespECSService");
+    const std::vector<standin::SignalRecord> signals =
+        engine().registered_signals("KespECSService");
     ASSERT_EQ(signals.size(), 1U);
     EXPECT_EQ(signals[0].name, "enemy_detected");
     EXPECT_EQ(signals[0].class_name, "KespECSService");
@@ -152,18 +163,57 @@ TEST_F(ScriptApi, RegistersTheClassThenTheMethodsThenTheSignal) {
                                    "method get_ecs_tick", "signal enemy_detected"));
 }
 
-TEST_F(ScriptApi, RegistrationKeepsNoEngineValue) {
-    // Run the step once more: the engine refuses the duplicates, and every name and
-    // string the step made must be gone again afterwards.
+// Engine values made or destroyed by one run of the step, in the stand-in's log names.
+bool makes_value(const std::string& call) {
+    return call == "string_name_new_with_utf8_chars_and_len" || call.rfind("constructor:", 0) == 0;
+}
+bool destroys_value(const std::string& call) {
+    return call.rfind("destructor:", 0) == 0;
+}
+bool registers(const std::string& call) {
+    return call.rfind("classdb_register_extension_class", 0) == 0;
+}
+
+TEST_F(ScriptApi, RegistrationMakesItsValuesAsTheEngineReadsThemAndKeepsNone) {
+    // Run the step once more: the engine refuses the duplicates, which changes
+    // nothing on the library's side.
     const standin::LiveValues before = engine().live_values();
     const std::size_t registrations = engine().registrations().size();
+    engine().clear_interface_calls();
     vedaduzuvo::register_service_methods();
     EXPECT_EQ(engine().live_values(), before);
     ASSERT_EQ(engine().registrations().size(), registrations + 4);
-    for (std::size_t i = registrations; i < registrations + 4; ++i) {
-        EXPECT_FALSE(engine().registrations()[i].accepted);
-    }
     EXPECT_EQ(engine().registered_methods("KespECSService").size(), 3U);
+
+    const std::vector<std::string>& calls = engine().interface_calls();
+    const auto count = [&](const char* name) {
+        return std::count(calls.begin(), calls.end(), name);
+    };
+    // Names from their UTF-8 bytes: 3 methods, 3 empty result names, 3 arguments of the
+    // method, 3 of the signal and the signal's own. Empty class names and every hint
+    // string are default-constructed.
+    EXPECT_EQ(count("string_name_new_with_utf8_chars_and_len"), 13);
+    EXPECT_EQ(count("constructor:STRING_NAME:0"), 7);
+    EXPECT_EQ(count("constructor:STRING:0"), 9);
+    EXPECT_EQ(count("classdb_register_extension_class_method"), 3);
+    EXPECT_EQ(count("classdb_register_extension_class_signal"), 1);
+
+    // Each description is destroyed after its own registration, before the next is built.
+    std::ptrdiff_t alive = 0;
+    bool registered = false;
+    for (const std::string& call : calls) {
+        if (makes_value(call)) {
+            EXPECT_FALSE(registered && alive != 0) << "built before the last was destroyed";
+            registered = false;
+            ++alive;
+        } else if (destroys_value(call)) {
+            --alive;
+        } else if (registers(call)) {
+            registered = true;
+        }
+    }
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(calls.back().rfind("destructor:", 0), 0U);
 }
 
 TEST_F(ScriptApi, NothingEverEmitsTheSignal) {

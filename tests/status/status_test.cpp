@@ -168,6 +168,17 @@ TEST_F(StatusQueries, TickWrapsFromTheLargestUnsignedValueToZero) {
     EXPECT_EQ(query_variant(first_, "get_ecs_tick").as_int(), 0);
 }
 
+TEST_F(StatusQueries, QueriesShareTheInstance) {
+    stage(3, now_ms);
+    // Shared accesses stack: a query on a node already in shared use answers.
+    const vedaduzuvo::shared_access held(vedaduzuvo::instance_from(first_->instance()));
+    EXPECT_EQ(tick_typed(first_), 3);
+    EXPECT_EQ(query_variant(first_, "get_ecs_tick"), Variant(3));
+    EXPECT_EQ(alive_typed(first_), 1);
+    EXPECT_EQ(query_variant(first_, "is_ecs_alive"), Variant(true));
+    EXPECT_EQ(vedaduzuvo::instance_from(first_->instance()).shared_count, 1U);
+}
+
 struct entry_row {
     const char* method;
     GDExtensionClassMethodCall call;
@@ -298,13 +309,30 @@ TEST_F(StatusQueriesDeathTest, BadWallClockEndsTheProcess) {
         SCOPED_TRACE(row.name);
         fake_clock = row.reading;
         const std::string message =
-            std::string("src/lib/[a-z_]+\\.cpp:[0-9]+:[0-9]+: fatal: unexpected error result "
-                        "from clock_gettime: ") +
+            std::string(
+                "src/lib/[a-z_]+\\.cpp:[0-9]+:[0-9]+: fatal: unexpected error result "
+                "from clock_gettime: ") +
             row.message + "\n";
         EXPECT_EXIT(alive_typed(first_), KilledBySignal(SIGABRT), ContainsRegex(message));
         EXPECT_EXIT(query_variant(first_, "is_ecs_alive"), KilledBySignal(SIGABRT),
                     ContainsRegex(message));
     }
+}
+
+TEST_F(StatusQueriesDeathTest, QueryOfANodeInExclusiveUseEndsTheProcess) {
+    const vedaduzuvo::exclusive_access held(vedaduzuvo::instance_from(first_->instance()));
+    const std::string conflict =
+        ": fatal: bind() failed, already bound; T = vedaduzuvo::KespECSService.\n"
+        "  Make sure to use base_mut() or base() instead of to_handle() when possible.\n"
+        "  Details: cannot borrow while accessible mutable borrow exists.\n";
+    EXPECT_EXIT(tick_typed(first_), KilledBySignal(SIGABRT), HasSubstr(conflict));
+    EXPECT_EXIT(alive_typed(first_), KilledBySignal(SIGABRT), HasSubstr(conflict));
+    EXPECT_EXIT(query_variant(first_, "get_ecs_tick"), KilledBySignal(SIGABRT),
+                HasSubstr(conflict));
+    EXPECT_EXIT(query_variant(first_, "is_ecs_alive"), KilledBySignal(SIGABRT),
+                HasSubstr(conflict));
+    // Another node is not affected.
+    EXPECT_EQ(tick_typed(second_), 0);
 }
 
 TEST_F(StatusQueriesDeathTest, TypedCallOffTheMainThreadEndsTheProcess) {
