@@ -21,6 +21,8 @@ void start_ecs_thread() {
 
 }  // namespace
 
-void ecs() { ecs_start_once.call(start_ecs_thread); }
+void ecs() {
+    ecs_start_once.call(start_ecs_thread);
+}
 
 }  // namespace ecs_logic

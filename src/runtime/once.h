@@ -10,7 +10,7 @@
 namespace runtime {
 
 class once_guard {
-public:
+  public:
     template <class Body>
     void call(Body&& body) {
         if (done_.load(std::memory_order_acquire)) {
@@ -24,7 +24,7 @@ public:
 
     [[nodiscard]] bool done() const noexcept { return done_.load(std::memory_order_acquire); }
 
-private:
+  private:
     std::atomic<bool> done_{false};
     std::once_flag flag_;
 };
