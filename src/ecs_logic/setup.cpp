@@ -14,7 +14,7 @@ ecs::world& with_moving_entity(ecs::world& world) {
 
 }  // namespace
 
-worker_state::worker_state() : world(), motion_query(with_moving_entity(world)) {
+worker_state::worker_state() : motion_query(with_moving_entity(world)) {
     update_motion_query(motion_query, world);
 }
 

@@ -40,10 +40,12 @@ struct allocator {
     allocator(const allocator<U>& /*other*/) noexcept {}  // NOLINT(google-explicit-constructor)
 
     [[nodiscard]] T* allocate(std::size_t count) noexcept {
-        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+        // T may itself be a pointer type; its size is what is wanted.
+        constexpr std::size_t element_size = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
+        if (count > std::numeric_limits<std::size_t>::max() / element_size) {
             allocation_failed(std::numeric_limits<std::size_t>::max());
         }
-        return static_cast<T*>(allocate_bytes(count * sizeof(T), alignof(T)));
+        return static_cast<T*>(allocate_bytes(count * element_size, alignof(T)));
     }
     void deallocate(T* block, std::size_t /*count*/) noexcept { free_bytes(block, alignof(T)); }
 

@@ -9,7 +9,7 @@
 
 namespace runtime {
 
-inline constexpr std::size_t default_thread_stack_size = 2 * 1024 * 1024;
+inline constexpr std::size_t default_thread_stack_size = std::size_t{2} * 1024 * 1024;
 inline constexpr std::size_t minimum_thread_stack_size = 16384;
 
 struct thread_calls {
