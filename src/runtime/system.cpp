@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <mutex>
 
 #include "runtime/fatal.h"
 #include "runtime/text.h"
@@ -18,8 +17,6 @@ namespace {
 
 constexpr std::uint64_t nanos_per_second = 1'000'000'000;
 constexpr std::uint64_t nanos_per_milli = 1'000'000;
-
-std::mutex stdout_lock;
 
 [[noreturn]] void unexpected_error(std::string_view call, const string& error,
                                    const runtime::source_location& where) {
@@ -77,7 +74,8 @@ void sleep_monotonic(timespec request, runtime::source_location where) {
 }
 
 void write_stdout(std::string_view line, runtime::source_location where) {
-    const std::lock_guard<std::mutex> hold(stdout_lock);
+    // No lock: the ECS thread is the library's only writer to standard output, and a
+    // line of at most eleven bytes goes out in one write.
     while (!line.empty()) {
         const ssize_t written = os.write(STDOUT_FILENO, line.data(), line.size());
         if (written < 0) {

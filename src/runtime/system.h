@@ -34,8 +34,8 @@ extern const system_calls posix_calls;
 void sleep_monotonic(timespec request,
                      runtime::source_location where = runtime::source_location::current());
 
-// Hands `line` to file descriptor 1 whole, under the standard-output lock. A closed
-// descriptor drops the line; any other failure is fatal.
+// Hands `line` to file descriptor 1 whole, in as few writes as the descriptor takes. A
+// closed descriptor drops the line; any other failure is fatal.
 void write_stdout(std::string_view line,
                   runtime::source_location where = runtime::source_location::current());
 
