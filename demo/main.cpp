@@ -70,6 +70,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    say("get_ecs_tick(42), a call with a wrong argument count:");
+    std::fflush(stdout);
+    say("-> " + answer(engine.call(second, "get_ecs_tick", 42)));
+
     std::printf("engine: shutting down\n");
     std::fflush(stdout);
     engine.shutdown();

@@ -34,8 +34,8 @@ void fail_call(const call_context& context, std::string_view reason, std::string
     }
     if (dynamic_calls == 0) {
         const runtime::string text = runtime::concat(layer_name, " function call failed: ", body);
-        engine(where).print_error(text.c_str(), where.function_name(), where.file_name(),
-                                  static_cast<std::int32_t>(where.line()), 0);
+        // Named as this layer's call handler, wherever the failing entry sits.
+        engine(where).print_error(text.c_str(), "gdbind::fail_call", __FILE__, __LINE__, 0);
     }
     replace_latest(runtime::create<runtime::string>(std::move(body)));
     if (error != nullptr) {

@@ -243,6 +243,9 @@ TEST_F(StatusQueries, VariantCallWithArgumentsIsRefusedAndReported) {
             ASSERT_EQ(engine().errors().size(), 1U);
             EXPECT_EQ(engine().errors()[0].description, "gdbind function call failed: " + failure);
             EXPECT_FALSE(engine().errors()[0].editor_notify);
+            // Reported as this binding layer's call handler, not as the failing entry.
+            EXPECT_EQ(engine().errors()[0].function, "gdbind::fail_call");
+            EXPECT_EQ(engine().errors()[0].file, "src/binding/call_failure.cpp");
             const std::optional<runtime::string> latest = binding::take_latest_call_failure();
             ASSERT_TRUE(latest.has_value());
             EXPECT_EQ(std::string(latest->data(), latest->size()), failure);
