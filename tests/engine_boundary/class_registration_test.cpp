@@ -139,6 +139,13 @@ TEST_F(RefusedClass, IsReportedAndMethodsAreStillRegistered) {
     EXPECT_EQ(refusing.errors().front().description,
               "Failed to register class `KespECSService`; check preceding Godot stderr messages.");
     EXPECT_FALSE(refusing.errors().front().editor_notify);
+    // The error line comes right after the class call, before any method registration.
+    const std::vector<std::string>& log = refusing.interface_calls();
+    const auto error_line = std::find(log.begin(), log.end(), "print_error");
+    const auto first_method =
+        std::find(log.begin(), log.end(), "classdb_register_extension_class_method");
+    EXPECT_LT(error_line, first_method);
+    EXPECT_NE(first_method, log.end());
     // The class call, then the three methods and the signal all the same.
     const std::vector<Registration>& calls = refusing.registrations();
     ASSERT_EQ(calls.size(), 5U);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -23,6 +24,19 @@ using vedaduzuvo::exclusive_access;
 using vedaduzuvo::instance_from;
 using vedaduzuvo::service_instance;
 using vedaduzuvo::shared_access;
+
+// True when `expected` appear in `calls` in this order (other calls may stand between).
+bool in_order(const std::vector<std::string>& calls, std::initializer_list<const char*> expected) {
+    auto next = calls.begin();
+    for (const char* name : expected) {
+        next = std::find(next, calls.end(), name);
+        if (next == calls.end()) {
+            return false;
+        }
+        ++next;
+    }
+    return true;
+}
 
 class ServiceInstance : public test_support::library_test {
   protected:
@@ -43,13 +57,11 @@ TEST_F(ServiceInstance, CreateAttachesThenSendsOnePostInitializeNotification) {
     EXPECT_EQ(node->native_class(), "Node");
     EXPECT_EQ(node->notifications(), (std::vector<standin::Object::Notification>{{0, false}}));
 
-    const std::vector<std::string>& calls = engine().interface_calls();
-    const auto at = [&](const char* name) {
-        return std::distance(calls.begin(), std::find(calls.begin(), calls.end(), name));
-    };
-    EXPECT_LT(at("classdb_construct_object2"), at("object_set_instance"));
-    EXPECT_LT(at("object_set_instance"), at("object_set_instance_binding"));
-    EXPECT_LT(at("object_set_instance_binding"), at("method_bind:Object.notification"));
+    EXPECT_TRUE(in_order(
+        engine().interface_calls(),
+        {"classdb_construct_object2", "object_get_instance_id", "utility:is_instance_id_valid",
+         "object_set_instance", "object_set_instance_binding", "object_get_instance_from_id",
+         "method_bind:Object.notification"}));
 
     const service_instance& storage = storage_of(node);
     EXPECT_EQ(storage.shared_count, 0U);
@@ -76,9 +88,18 @@ TEST_F(ServiceInstance, InstanceBindingCallbacksDoNothingOfSubstance) {
 
 TEST_F(ServiceInstance, RecreateMakesFreshStorageWithoutNotification) {
     standin::Object* node = make_service(false);
+    engine().clear_interface_calls();
     const GDExtensionClassInstancePtr fresh = engine().recreate(node);
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(node->instance(), fresh);
+    // The engine keeps the returned instance itself; the binding shows the library attached it.
+    ASSERT_EQ(node->bindings().size(), 1U);
+    EXPECT_EQ(node->bindings()[0].binding, fresh);
+    EXPECT_TRUE(in_order(engine().interface_calls(),
+                         {"object_get_instance_id", "utility:is_instance_id_valid",
+                          "object_set_instance", "object_set_instance_binding"}));
+    const std::vector<std::string>& calls = engine().interface_calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "classdb_construct_object2"), 0);
     EXPECT_TRUE(node->notifications().empty());
     const service_instance& storage = instance_from(fresh);
     EXPECT_EQ(storage.shared_count, 0U);

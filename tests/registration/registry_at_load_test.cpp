@@ -26,7 +26,8 @@ TEST(RegistryAtLoad, HoldsThreeSceneEntriesForTheServiceClass) {
     const binding::class_entry& info = entries[0].class_info;
     EXPECT_EQ(binding::class_name_text(info.base), "Node");
     EXPECT_EQ(info.free_instance, &vedaduzuvo::service_free_instance);
-    EXPECT_NE(info.register_class, nullptr);
+    EXPECT_EQ(info.register_class,
+              static_cast<binding::registration_function>(&vedaduzuvo::register_nothing));
     EXPECT_FALSE(info.tool);
     EXPECT_FALSE(info.internal);
     EXPECT_TRUE(info.instantiable);
@@ -35,7 +36,8 @@ TEST(RegistryAtLoad, HoldsThreeSceneEntriesForTheServiceClass) {
     const binding::inherent_method_entry& inherent = entries[1].inherent_methods;
     EXPECT_EQ(inherent.register_methods_and_constants,
               &vedaduzuvo::register_service_methods_and_constants);
-    EXPECT_NE(inherent.pre_ready, nullptr);
+    EXPECT_EQ(inherent.pre_ready,
+              static_cast<binding::pre_ready_hook>(&vedaduzuvo::register_nothing));
 
     const binding::engine_callbacks_entry& callbacks = entries[2].engine_callbacks;
     EXPECT_EQ(callbacks.create_instance, &vedaduzuvo::service_create_instance);
