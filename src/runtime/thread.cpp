@@ -63,7 +63,7 @@ void spawn_detached(void (*body)(), std::size_t stack_size, runtime::source_loca
         const auto page = static_cast<std::size_t>(threads.page_size());
         const std::size_t rounded = page == 0 ? stack_size : (stack_size + page - 1) / page * page;
         if (threads.attr_setstacksize(&attributes, rounded) != 0) {
-            (void)threads.attr_destroy(&attributes);
+            check_zero(threads.attr_destroy(&attributes), "pthread_attr_destroy", where);
             destroy(start);
             spawn_failed(concat("invalid stack size"), where);
         }
@@ -75,7 +75,7 @@ void spawn_detached(void (*body)(), std::size_t stack_size, runtime::source_loca
     result = threads.create(&thread, &attributes, thread_entry, start);
     if (result != 0) {
         destroy(start);
-        (void)threads.attr_destroy(&attributes);
+        check_zero(threads.attr_destroy(&attributes), "pthread_attr_destroy", where);
         spawn_failed(describe_os_error(result), where);
     }
     check_zero(threads.attr_destroy(&attributes), "pthread_attr_destroy", where);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -12,6 +13,7 @@ TEST(OnceGuard, RacingFirstCallersRunTheBodyOnceAndAllSeeItDone) {
     for (int round = 0; round < 50; ++round) {
         runtime::once_guard guard;
         std::atomic<int> runs{0};
+        std::atomic<bool> finished{false};
         std::atomic<int> saw_done_early{0};
         std::atomic<bool> go{false};
         std::vector<std::thread> callers;
@@ -21,10 +23,12 @@ TEST(OnceGuard, RacingFirstCallersRunTheBodyOnceAndAllSeeItDone) {
                 }
                 guard.call([&] {
                     runs.fetch_add(1);
-                    std::this_thread::yield();
+                    // Long enough for the others to arrive while the body runs.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    finished.store(true);
                 });
                 // Every caller returns only once the body is complete.
-                if (runs.load() != 1 || !guard.done()) {
+                if (!finished.load() || runs.load() != 1 || !guard.done()) {
                     saw_done_early.fetch_add(1);
                 }
             });

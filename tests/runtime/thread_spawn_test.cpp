@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <unistd.h>
+
 #include "runtime/thread.h"
 
 namespace {
@@ -42,10 +44,10 @@ struct fake_threads {
     static int attr_init(pthread_attr_t* attributes) {
         return attr_init_result != 0 ? attr_init_result : pthread_attr_init(attributes);
     }
-    static int attr_setstacksize(pthread_attr_t* /*attributes*/, std::size_t size) {
+    static int attr_setstacksize(pthread_attr_t* attributes, std::size_t size) {
         stack_sizes.push_back(size);
         if (stack_size_results.empty()) {
-            return 0;
+            return pthread_attr_setstacksize(attributes, size);
         }
         const int result = stack_size_results.front();
         stack_size_results.erase(stack_size_results.begin());
@@ -59,9 +61,13 @@ struct fake_threads {
         created = true;
         return pthread_create(thread, attributes, entry, argument);
     }
+    static inline int attr_destroy_result = 0;
     static int attr_destroy(pthread_attr_t* attributes) {
         ++attr_destroy_calls;
-        return pthread_attr_destroy(attributes);
+        // Marks the moment in standard error, so a death test can see it came first.
+        (void)!write(2, "[attributes destroyed]\n", 23);
+        const int real = pthread_attr_destroy(attributes);
+        return attr_destroy_result != 0 ? attr_destroy_result : real;
     }
     static int detach(pthread_t thread) {
         ++detach_calls;
@@ -78,6 +84,7 @@ class ThreadSpawn : public testing::Test {
         fake_threads::create_result = 0;
         fake_threads::attr_init_result = 0;
         fake_threads::attr_destroy_calls = 0;
+        fake_threads::attr_destroy_result = 0;
         fake_threads::detach_calls = 0;
         fake_threads::created = false;
         runtime::threads =
@@ -109,6 +116,26 @@ TEST_F(ThreadSpawn, RunsTheBodyOnADetachedThreadWithTheStackSize) {
     EXPECT_EQ(fake_threads::detach_calls, 1);
 }
 
+std::atomic<std::size_t> observed_stack_size{0};
+void record_own_stack_size() {
+    pthread_attr_t attributes;
+    std::size_t size = 0;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    observed_stack_size.store(size);
+}
+
+TEST_F(ThreadSpawn, TheNewThreadRunsOnAStackOfTheChosenSize) {
+    observed_stack_size.store(0);
+    runtime::spawn_detached(record_own_stack_size, runtime::thread_stack_size());
+    while (observed_stack_size.load() == 0) {
+        sched_yield();
+    }
+    EXPECT_EQ(observed_stack_size.load(), 2097152U);
+}
+
 TEST_F(ThreadSpawn, RejectedStackSizeIsRetriedOnceRoundedUpToThePageSize) {
     const int before = body_runs.load();
     fake_threads::stack_size_results = {EINVAL, 0};
@@ -119,8 +146,9 @@ TEST_F(ThreadSpawn, RejectedStackSizeIsRetriedOnceRoundedUpToThePageSize) {
 
 TEST_F(ThreadSpawn, SecondStackSizeRejectionIsFatal) {
     fake_threads::stack_size_results = {EINVAL, EINVAL};
-    EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
-                "fatal: failed to spawn thread: invalid stack size\n");
+    EXPECT_EXIT(
+        runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+        "\\[attributes destroyed\\]\n.*fatal: failed to spawn thread: invalid stack size\n");
 }
 
 TEST_F(ThreadSpawn, OtherStackSizeErrorIsFatal) {
@@ -132,8 +160,15 @@ TEST_F(ThreadSpawn, OtherStackSizeErrorIsFatal) {
 
 TEST_F(ThreadSpawn, FailedCreateIsFatalWithTheSystemError) {
     fake_threads::create_result = EAGAIN;
+    EXPECT_EXIT(
+        runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+        "\\[attributes destroyed\\]\n.*fatal: failed to spawn thread: .*\\(os error 11\\)\n");
+}
+
+TEST_F(ThreadSpawn, FailedAttributeDestroyIsFatal) {
+    fake_threads::attr_destroy_result = EINVAL;
     EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
-                "fatal: failed to spawn thread: .*\\(os error 11\\)\n");
+                "fatal: unexpected error result from pthread_attr_destroy: .*\\(os error 22\\)");
 }
 
 TEST_F(ThreadSpawn, FailedAttributeInitIsFatal) {

@@ -13,10 +13,13 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "binding/call_failure.h"
 #include "binding/gdextension.h"
+#include "lib/script_api.h"
 #include "standin.h"
 
 extern "C" GDExtensionBool kesp_library_init(GDExtensionInterfaceGetProcAddress get_proc_address,
@@ -110,6 +113,18 @@ class EnemyDetected : public testing::Test {
                                 nullptr);
     }
 
+    // Both call entries, for behaviour that must hold through each: a report of "orc"
+    // at 1.0 to the given sound pool.
+    struct entry {
+        const char* name;
+        std::function<void(Object* sound_pool)> report;
+    };
+    std::vector<entry> entries() {
+        return {
+            {"Variant call", [this](Object* sound_pool) { report("orc", 1.0, sound_pool); }},
+            {"typed call", [this](Object* sound_pool) { report_typed("orc", 1.0, sound_pool); }}};
+    }
+
     std::unique_ptr<standin::Engine> engine_;
     Object* service_ = nullptr;
     Object* pool_ = nullptr;
@@ -198,6 +213,28 @@ TEST_F(EnemyDetected, VariantCallAnswersNilAndSuccess) {
     EXPECT_EQ(result.error.error, GDEXTENSION_CALL_OK);
     EXPECT_TRUE(result.value.is_nil());
     EXPECT_EQ(plays_, 1);
+}
+
+// Called directly, to see what the entry does to a result slot and record it is handed.
+TEST_F(EnemyDetected, VariantCallReplacesTheResultAndOnlyTheErrorCode) {
+    script_play();
+    const Variant args[] = {"orc", 1.0, pool_};
+    const GDExtensionConstVariantPtr arg_ptrs[] = {args[0].ptr(), args[1].ptr(), args[2].ptr()};
+    const standin::LiveValues before = standin::live_values();
+    {
+        Variant result("what the engine left there");
+        CallError error{GDEXTENSION_CALL_ERROR_INVALID_METHOD, 7, 9};
+        vedaduzuvo::on_enemy_detected_varcall(nullptr, service_->instance(), arg_ptrs,
+                                              static_cast<GDExtensionInt>(std::size(arg_ptrs)),
+                                              result.ptr(), &error);
+        EXPECT_TRUE(result.is_nil());
+        EXPECT_EQ(error.error, GDEXTENSION_CALL_OK);
+        EXPECT_EQ(error.argument, 7);
+        EXPECT_EQ(error.expected, 9);
+    }
+    EXPECT_EQ(standin::live_values(), before);  // the old String was destroyed
+    EXPECT_EQ(plays_, 1);
+    EXPECT_THAT(engine().errors(), IsEmpty());
 }
 
 TEST_F(EnemyDetected, LogsThenChecksTheSoundPoolThenCallsPlay) {
@@ -444,25 +481,37 @@ TEST_F(EnemyDetectedDeathTest, SoundPoolFreedBeforeTheBodyEndsTheProcess) {
 
 // ---- Calls made from inside play ---------------------------------------------
 
+// Each entry holds exclusive access across play, so a shared one taken inside conflicts.
 TEST_F(EnemyDetectedDeathTest, SameNodeQueriedFromPlayEndsTheProcess) {
     script_play([this] { engine().call(service_, "get_ecs_tick"); });
-    EXPECT_EXIT(
-        report("orc", 1.0, pool_), testing::KilledBySignal(SIGABRT),
-        HasSubstr(fatal_text("bind() failed, already bound; T = vedaduzuvo::KespECSService.\n"
-                             "  Make sure to use base_mut() or base() instead of to_handle() when "
-                             "possible.\n"
-                             "  Details: cannot borrow while accessible mutable borrow exists.")));
+    for (const entry& outer : entries()) {
+        EXPECT_EXIT(
+            outer.report(pool_), testing::KilledBySignal(SIGABRT),
+            HasSubstr(fatal_text("bind() failed, already bound; T = vedaduzuvo::KespECSService.\n"
+                                 "  Make sure to use base_mut() or base() instead of to_handle() "
+                                 "when possible.\n"
+                                 "  Details: cannot borrow while accessible mutable borrow "
+                                 "exists.")))
+            << outer.name;
+    }
 }
 
+// Either entry inside play, under either entry outside: both take exclusive access.
 TEST_F(EnemyDetectedDeathTest, SameNodeReportedToFromPlayEndsTheProcess) {
     Object* other_pool = engine().construct("Node");
     other_pool->add_script_method("play", 0, [] {});
-    script_play([this, other_pool] { report("orc", 2.0, other_pool); });
-    EXPECT_EXIT(
-        report("orc", 1.0, pool_), testing::KilledBySignal(SIGABRT),
-        HasSubstr(fatal_text("bind_mut() failed, already bound; T = vedaduzuvo::KespECSService.\n"
-                             "  Make sure to use base_mut() instead of to_handle() when possible.\n"
-                             "  Details: cannot borrow while accessible mutable borrow exists.")));
+    for (const entry& outer : entries()) {
+        for (const entry& inner : entries()) {
+            script_play([inner, other_pool] { inner.report(other_pool); });
+            EXPECT_EXIT(outer.report(pool_), testing::KilledBySignal(SIGABRT),
+                        HasSubstr(fatal_text(
+                            "bind_mut() failed, already bound; T = vedaduzuvo::KespECSService.\n"
+                            "  Make sure to use base_mut() instead of to_handle() when "
+                            "possible.\n"
+                            "  Details: cannot borrow while accessible mutable borrow exists.")))
+                << inner.name << " inside " << outer.name;
+        }
+    }
 }
 
 TEST_F(EnemyDetected, OtherServiceNodesAnswerFromInsidePlay) {
@@ -494,9 +543,13 @@ TEST_F(EnemyDetected, FailedCallsInsidePlayAreRecordedNotPrinted) {
         // Refused before any access is taken, so even the busy node answers.
         inner.push_back(engine().call(service_, "on_enemy_detected", "orc"));
         inner.push_back(engine().call(service_, "is_ecs_alive", 1));
+        // Each argument in turn fails its conversion, the last one included.
+        inner.push_back(engine().call(service_, "on_enemy_detected", 5, 1.0, pool_));
+        inner.push_back(engine().call(service_, "on_enemy_detected", "orc", "far", pool_));
+        inner.push_back(engine().call(service_, "on_enemy_detected", "orc", 1.0, 5));
     });
     EXPECT_TRUE(report("orc", 1.0, pool_).ok());
-    ASSERT_EQ(inner.size(), 2u);
+    ASSERT_EQ(inner.size(), 5u);
     for (const standin::CallResult& result : inner) {
         EXPECT_EQ(result.error.error, 1337);
     }
@@ -508,6 +561,22 @@ TEST_F(EnemyDetected, FailedCallsInsidePlayAreRecordedNotPrinted) {
     ASSERT_EQ(engine().errors().size(), 1u);
     EXPECT_EQ(engine().errors()[0].description,
               report_prefix + "function has 3 parameters, but received 0 arguments");
+}
+
+TEST_F(EnemyDetected, FailureRecordedInsideASuccessfulPlayIsDiscarded) {
+    std::vector<standin::CallResult> inner;
+    script_play([&] { inner.push_back(engine().call(service_, "on_enemy_detected", "orc")); });
+    for (const entry& outer : entries()) {
+        SCOPED_TRACE(outer.name);
+        inner.clear();
+        (void)binding::take_latest_call_failure();
+        outer.report(pool_);
+        ASSERT_EQ(inner.size(), 1u);
+        EXPECT_EQ(inner[0].error.error, 1337);
+        const std::optional<runtime::string> left = binding::take_latest_call_failure();
+        EXPECT_FALSE(left.has_value()) << *left;
+    }
+    EXPECT_THAT(engine().errors(), IsEmpty());
 }
 
 TEST_F(EnemyDetectedDeathTest, FailureRecordedInsideAFailingPlayBecomesItsSource) {
