@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -21,6 +23,7 @@
 #include "ecs_logic/heartbeat.h"
 #include "lib/service_instance.h"
 #include "library_fixture.h"
+#include "runtime/thread.h"
 
 namespace {
 
@@ -261,6 +264,91 @@ TEST_F(Ready, PrintsEachLineThroughOneStringAndOneVariant) {
         EXPECT_TRUE(in_order(calls, two_printed_lines()));
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "utility:print"), 2);
     });
+}
+
+// The real pthread calls, recording what the start asks for. A failing create first
+// writes what the engine printed so far to standard error, ahead of the fatal message
+// that follows there, so a death test sees which came first.
+struct recording_threads {
+    static inline std::vector<std::size_t> requested_stack_sizes;
+    static inline std::size_t created_stack_size = 0;  // read from the attributes given to create
+    static inline int create_calls = 0;
+    static inline int create_failure = 0;  // returned by create instead of starting a thread
+    static inline standin::Engine* engine = nullptr;
+
+    static int attr_setstacksize(pthread_attr_t* attributes, std::size_t size) {
+        requested_stack_sizes.push_back(size);
+        return runtime::posix_thread_calls.attr_setstacksize(attributes, size);
+    }
+    static int create(pthread_t* thread, const pthread_attr_t* attributes, void* (*entry)(void*),
+                      void* argument) {
+        ++create_calls;
+        if (create_failure != 0) {
+            for (const std::string& line : engine->printed()) {
+                std::fprintf(stderr, "printed: %s\n", line.c_str());
+            }
+            std::fflush(stderr);
+            return create_failure;
+        }
+        if (attributes != nullptr) {
+            (void)pthread_attr_getstacksize(attributes, &created_stack_size);
+        }
+        return runtime::posix_thread_calls.create(thread, attributes, entry, argument);
+    }
+};
+
+class ReadyWithRecordedThreads : public Ready {
+  protected:
+    void SetUp() override {
+        Ready::SetUp();
+        recording_threads::requested_stack_sizes.clear();
+        recording_threads::created_stack_size = 0;
+        recording_threads::create_calls = 0;
+        recording_threads::create_failure = 0;
+        recording_threads::engine = &engine();
+        runtime::threads = runtime::posix_thread_calls;
+        runtime::threads.attr_setstacksize = recording_threads::attr_setstacksize;
+        runtime::threads.create = recording_threads::create;
+    }
+    void TearDown() override {
+        runtime::threads = runtime::posix_thread_calls;
+        recording_threads::engine = nullptr;
+        Ready::TearDown();
+    }
+};
+
+TEST_F(ReadyWithRecordedThreads, EcsThreadGetsATwoMebibyteStack) {
+    KESP_IN_OWN_PROCESS({
+        engine().make_ready(first_);
+        EXPECT_EQ(recording_threads::requested_stack_sizes, std::vector<std::size_t>{2'097'152});
+        EXPECT_EQ(recording_threads::create_calls, 1);
+        EXPECT_EQ(recording_threads::created_stack_size, 2'097'152U);
+    });
+}
+
+// Whether the text holds `parts` in this order, anything between them allowed.
+MATCHER_P(HasInOrder, parts, "holds the parts in order") {
+    std::size_t at = 0;
+    for (const std::string& part : parts) {
+        at = arg.find(part, at);
+        if (at == std::string::npos) {
+            *result_listener << "lacks, at its place, \"" << part << "\"";
+            return false;
+        }
+        at += part.size();
+    }
+    return true;
+}
+
+using ReadyWithRecordedThreadsDeathTest = ReadyWithRecordedThreads;
+
+TEST_F(ReadyWithRecordedThreadsDeathTest, StartLineIsPrintedBeforeAFailedSpawnEndsTheProcess) {
+    recording_threads::create_failure = EAGAIN;
+    const std::vector<std::string> expected = {
+        "printed: " + ready_line + "\nprinted: " + module_load_line +
+            "\nprinted: " + ecs_start_line + "\n",
+        ": fatal: failed to spawn thread: Resource temporarily unavailable (os error 11)\n"};
+    EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT), HasInOrder(expected));
 }
 
 using ReadyDeathTest = Ready;

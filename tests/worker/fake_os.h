@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "runtime/system.h"
@@ -49,12 +50,17 @@ inline constexpr std::size_t script_room = 16;
 
 inline clock_reading clock{0, 0, 1'700'000'000, 0};
 inline int clock_calls = 0;
+inline clockid_t clock_ids[script_room] = {};  // the clock each call asked for
+// Called on each clock read before it answers, e.g. to see what the tick did so far.
+inline void (*on_clock)() = nullptr;
 
 inline write_outcome write_script[script_room] = {};
 inline std::size_t write_script_length = 0;  // past the script every write takes all
 inline std::size_t write_calls = 0;
 inline char output[1 << 16] = {};
 inline std::size_t output_length = 0;  // wraps to 0 when full
+// Called on each write to standard output before it takes any bytes.
+inline void (*on_write)() = nullptr;
 
 inline sleep_outcome sleep_script[script_room] = {};
 inline std::size_t sleep_script_length = 0;  // past the script every sleep returns 0
@@ -63,8 +69,14 @@ inline std::size_t sleep_calls = 0;
 // Called on each sleep, e.g. to end a process that runs the endless loop.
 inline void (*on_sleep)(std::size_t call) = nullptr;
 
-inline int fake_clock_gettime(clockid_t /*clock*/, timespec* time) {
-    ++clock_calls;
+inline int fake_clock_gettime(clockid_t clock_id, timespec* time) {
+    const auto call = static_cast<std::size_t>(clock_calls++);
+    if (call < script_room) {
+        clock_ids[call] = clock_id;
+    }
+    if (on_clock != nullptr) {
+        on_clock();
+    }
     if (clock.result == -1) {
         errno = clock.error;
         return -1;
@@ -78,6 +90,9 @@ inline ssize_t fake_write(int fd, const void* bytes, size_t count) {
     const std::size_t call = write_calls++;
     if (fd != STDOUT_FILENO) {
         return runtime::posix_calls.write(fd, bytes, count);
+    }
+    if (on_write != nullptr) {
+        on_write();
     }
     std::size_t taken = count;
     if (call < write_script_length) {
@@ -123,9 +138,12 @@ class test : public testing::Test {
     void SetUp() override {
         clock = {0, 0, 1'700'000'000, 0};
         clock_calls = 0;
+        std::fill(std::begin(clock_ids), std::end(clock_ids), clockid_t{-1});
+        on_clock = nullptr;
         write_script_length = 0;
         write_calls = 0;
         output_length = 0;
+        on_write = nullptr;
         sleep_script_length = 0;
         sleep_calls = 0;
         on_sleep = nullptr;

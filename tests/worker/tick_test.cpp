@@ -184,6 +184,48 @@ TEST_F(WorkerTick, TheHeartbeatIsTheWallClockInMillisecondsWrappingIn64Bits) {
     EXPECT_EQ(fake_os::clock_calls, 5);
 }
 
+TEST_F(WorkerTick, TheHeartbeatReadsTheWallClock) {
+    ecs_logic::tick(state);
+    ecs_logic::tick(state);
+    ASSERT_EQ(fake_os::clock_calls, 2);
+    // The monotonic clock counts from boot: readers compare with the wall clock.
+    EXPECT_EQ(fake_os::clock_ids[0], CLOCK_REALTIME);
+    EXPECT_EQ(fake_os::clock_ids[1], CLOCK_REALTIME);
+}
+
+// What the fakes saw while a tick ran: each step must find the earlier ones done.
+struct seen_during_tick {
+    std::uint32_t tick_at_clock;
+    std::uint64_t beat_at_clock;
+    std::uint64_t beat_at_write;
+    float x_at_write;
+};
+seen_during_tick seen{};
+ecs_logic::worker_state* observed = nullptr;
+
+TEST_F(WorkerTick, StepsRunAdvanceClockStampMoveThenPrint) {
+    ecs_logic::ecs_tick.store(41);
+    ecs_logic::ecs_last_beat_ms.store(7);
+    fake_os::clock = {0, 0, 1'700'000'000, 5'000'000};
+    seen = {0, 0, 0, -1.0f};
+    observed = &state;
+    fake_os::on_clock = [] {
+        seen.tick_at_clock = ecs_logic::ecs_tick.load();
+        seen.beat_at_clock = ecs_logic::ecs_last_beat_ms.load();
+    };
+    fake_os::on_write = [] {
+        seen.beat_at_write = ecs_logic::ecs_last_beat_ms.load();
+        seen.x_at_write = world_probe::value_of<Position>(observed->world, the_entity).x;
+    };
+    EXPECT_EQ(ecs_logic::tick(state), 42u);
+
+    EXPECT_EQ(seen.tick_at_clock, 42u);  // advanced before the clock is read
+    EXPECT_EQ(seen.beat_at_clock, 7u);   // stamped only from that reading
+    EXPECT_EQ(seen.beat_at_write, 1'700'000'000'005u);
+    EXPECT_EQ(bits(seen.x_at_write), bits(0.100000001f));
+    EXPECT_EQ(fake_os::printed(), "42\n");
+}
+
 class WorkerLoopDeathTest : public fake_os::test {};
 
 // The loop never returns, so it runs in a child that a fake sleep ends.
