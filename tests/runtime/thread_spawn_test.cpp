@@ -95,6 +95,10 @@ class ThreadSpawn : public testing::Test {
     void TearDown() override { runtime::threads = runtime::posix_thread_calls; }
 };
 
+// A size every system takes as it is: whole pages, above any minimum (128 KiB on
+// AArch64 Linux), so the real call the fake forwards to accepts it.
+constexpr std::size_t accepted_size = std::size_t{256} * 1024;
+
 std::atomic<int> body_runs{0};
 void count_run() {
     body_runs.fetch_add(1);
@@ -161,13 +165,13 @@ TEST_F(ThreadSpawn, OtherStackSizeErrorIsFatal) {
 TEST_F(ThreadSpawn, FailedCreateIsFatalWithTheSystemError) {
     fake_threads::create_result = EAGAIN;
     EXPECT_EXIT(
-        runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+        runtime::spawn_detached(count_run, accepted_size), KilledBySignal(SIGABRT),
         "\\[attributes destroyed\\]\n.*fatal: failed to spawn thread: .*\\(os error 11\\)\n");
 }
 
 TEST_F(ThreadSpawn, FailedAttributeDestroyIsFatal) {
     fake_threads::attr_destroy_result = EINVAL;
-    EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+    EXPECT_EXIT(runtime::spawn_detached(count_run, accepted_size), KilledBySignal(SIGABRT),
                 "fatal: unexpected error result from pthread_attr_destroy: .*\\(os error 22\\)");
 }
 
