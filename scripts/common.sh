@@ -18,12 +18,6 @@ configure() {
     cmake -S "$kesp_root" -B "$dir" -G Ninja -Wno-dev "$@"
 }
 
-# has_target DIR NAME: whether the configured build in DIR defines target NAME.
-has_target() {
-    # grep reads to the end: an early exit would fail the pipeline with SIGPIPE.
-    cmake --build "$1" --target help 2>/dev/null | grep -E "^(\.\.\. )?$2(:|$)" >/dev/null
-}
-
 # find_program_in DIR NAME: path of the executable NAME built somewhere in DIR.
 find_program_in() {
     find "$1" -path "$1/CMakeFiles" -prune -o -type f -executable -name "$2" -print | head -n 1
