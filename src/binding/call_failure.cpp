@@ -66,10 +66,6 @@ std::optional<runtime::string> take_latest_call_failure() noexcept {
     return text;
 }
 
-std::uint32_t dynamic_call_depth() noexcept {
-    return dynamic_calls;
-}
-
 dynamic_call_scope::dynamic_call_scope() noexcept {
     ++dynamic_calls;
 }

@@ -45,8 +45,6 @@ void fail_call(const call_context& context, std::string_view reason, std::string
 // left behind.
 [[nodiscard]] std::optional<runtime::string> take_latest_call_failure() noexcept;
 
-[[nodiscard]] std::uint32_t dynamic_call_depth() noexcept;
-
 // Counts one dynamic engine call of the library for its scope.
 class dynamic_call_scope {
   public:

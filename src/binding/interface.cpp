@@ -1,8 +1,8 @@
 #include "binding/interface.h"
 
-#include <array>
 #include <cstddef>
 
+#include "binding/engine_values.h"
 #include "binding/main_thread.h"
 #include "runtime/text.h"
 
@@ -83,21 +83,6 @@ bool load_builtins() {
            t.float_from_variant && t.object_from_variant;
 }
 
-// A StringName that lives only for one lookup during loading.
-class load_time_name {
-  public:
-    explicit load_time_name(const char* text) {
-        table.string_name_new_with_latin1_chars(bytes_.data(), text, 0);
-    }
-    ~load_time_name() { table.string_name_destroy(bytes_.data()); }
-    load_time_name(const load_time_name&) = delete;
-    load_time_name& operator=(const load_time_name&) = delete;
-    [[nodiscard]] const void* get() const { return bytes_.data(); }
-
-  private:
-    alignas(8) std::array<std::byte, 8> bytes_{};
-};
-
 void report_load_failure(const char* what, const char* name, GDExtensionInt hash) {
     const runtime::string text =
         runtime::concat("failed to load ", what, " ", name, " with hash ", hash);
@@ -105,7 +90,7 @@ void report_load_failure(const char* what, const char* name, GDExtensionInt hash
 }
 
 bool load_utility(const char* name, GDExtensionInt hash, GDExtensionPtrUtilityFunction& slot) {
-    const load_time_name function(name);
+    const string_name function = string_name::from_latin1(name);
     slot = table.variant_get_ptr_utility_function(function.get(), hash);
     if (slot == nullptr) {
         report_load_failure("utility function", name, hash);
@@ -115,8 +100,8 @@ bool load_utility(const char* name, GDExtensionInt hash, GDExtensionPtrUtilityFu
 
 bool load_method_bind(const char* class_name, const char* method_name, GDExtensionInt hash,
                       GDExtensionMethodBindPtr& slot) {
-    const load_time_name owner(class_name);
-    const load_time_name method(method_name);
+    const string_name owner = string_name::from_latin1(class_name);
+    const string_name method = string_name::from_latin1(method_name);
     slot = table.classdb_get_method_bind(owner.get(), method.get(), hash);
     if (slot == nullptr) {
         report_load_failure("method bind", method_name, hash);

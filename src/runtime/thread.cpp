@@ -73,12 +73,12 @@ void spawn_detached(void (*body)(), std::size_t stack_size, runtime::source_loca
 
     pthread_t thread{};
     result = threads.create(&thread, &attributes, thread_entry, start);
+    // The attributes are done with either way; on failure, before the fatal error.
+    check_zero(threads.attr_destroy(&attributes), "pthread_attr_destroy", where);
     if (result != 0) {
         destroy(start);
-        check_zero(threads.attr_destroy(&attributes), "pthread_attr_destroy", where);
         spawn_failed(describe_os_error(result), where);
     }
-    check_zero(threads.attr_destroy(&attributes), "pthread_attr_destroy", where);
     (void)threads.detach(thread);
 }
 
