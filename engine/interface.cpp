@@ -275,7 +275,7 @@ GDExtensionInt string_new_with_utf8_chars_and_len2(GDExtensionUninitializedStrin
                                                    const char* contents, GDExtensionInt size) {
     const char* who = "string_new_with_utf8_chars_and_len2";
     EngineImpl& engine = enter(who);
-    Utf8Text parsed = parse_utf8(contents, size);
+    Utf8Text parsed = parse_utf8(contents, size, who);
     handle_make_text(out, Kind::string, std::move(parsed.text));
     if (!parsed.valid) {
         engine.engine_error(
@@ -291,7 +291,7 @@ void string_name_new_with_utf8_chars_and_len(GDExtensionUninitializedStringNameP
                                              const char* contents, GDExtensionInt size) {
     const char* who = "string_name_new_with_utf8_chars_and_len";
     EngineImpl& engine = enter(who);
-    Utf8Text parsed = parse_utf8(contents, size);
+    Utf8Text parsed = parse_utf8(contents, size, who);
     handle_make_text(out, Kind::string_name, std::move(parsed.text));
     if (!parsed.valid) {
         engine.engine_error(
@@ -303,8 +303,9 @@ void string_name_new_with_utf8_chars_and_len(GDExtensionUninitializedStringNameP
 
 void string_name_new_with_latin1_chars(GDExtensionUninitializedStringNamePtr out,
                                        const char* contents, GDExtensionBool) {
-    enter("string_name_new_with_latin1_chars");
-    handle_make_text(out, Kind::string_name, latin1_to_utf8(contents));
+    const char* who = "string_name_new_with_latin1_chars";
+    enter(who);
+    handle_make_text(out, Kind::string_name, latin1_to_utf8(contents, who));
 }
 
 GDExtensionInt string_to_utf8_chars(GDExtensionConstStringPtr self, char* buffer,

@@ -73,9 +73,10 @@ struct Utf8Text {
     bool valid;
 };
 // The engine's UTF-8 parse: stops at a NUL byte, a negative size means "up to
-// the NUL", and each invalid sequence becomes U+FFFD.
-Utf8Text parse_utf8(const char* bytes, std::int64_t size);
-std::string latin1_to_utf8(const char* chars);
+// the NUL", and each invalid sequence becomes U+FFFD. The interface declares the
+// characters a pointer, so null is refused even with no length: "" is the empty text.
+Utf8Text parse_utf8(const char* bytes, std::int64_t size, const char* who);
+std::string latin1_to_utf8(const char* chars, const char* who);
 
 // ---- Variants (variants.cpp) ------------------------------------------------
 

@@ -242,16 +242,17 @@ void append_code_point(std::string& out, std::uint32_t c) {
 
 constexpr std::uint32_t replacement_character = 0xFFFD;
 
+void refuse_null_characters(const char* chars, const char* who) {
+    if (chars == nullptr) {
+        fail(std::string(who) + " was given a null character pointer (\"\" is the empty text)");
+    }
+}
+
 }  // namespace
 
-Utf8Text parse_utf8(const char* bytes, std::int64_t size) {
+Utf8Text parse_utf8(const char* bytes, std::int64_t size, const char* who) {
     Utf8Text result{std::string(), true};
-    if (bytes == nullptr) {
-        if (size > 0) {
-            fail("a string constructor was given null characters with a length");
-        }
-        return result;
-    }
+    refuse_null_characters(bytes, who);
     const std::size_t length = size < 0 ? std::strlen(bytes) : static_cast<std::size_t>(size);
     const auto* s = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;
@@ -301,11 +302,9 @@ Utf8Text parse_utf8(const char* bytes, std::int64_t size) {
     return result;
 }
 
-std::string latin1_to_utf8(const char* chars) {
+std::string latin1_to_utf8(const char* chars, const char* who) {
     std::string text;
-    if (chars == nullptr) {
-        return text;
-    }
+    refuse_null_characters(chars, who);
     for (const auto* s = reinterpret_cast<const unsigned char*>(chars); *s != 0; ++s) {
         append_code_point(text, *s);
     }

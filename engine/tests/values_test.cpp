@@ -215,6 +215,25 @@ TEST_F(ValuesTest, Utf8StringsAreParsedAsTheEngineParsesThem) {
     EXPECT_EQ(messages(engine).size(), 3u);
 }
 
+// The interface takes a pointer to characters: even an empty text needs one.
+TEST_F(ValuesTest, NullCharactersStopTheProcessEvenWithoutALength) {
+    const auto refusal = [](const std::string& who) {
+        return "standin: " + who +
+               " was given a null character pointer \\(\"\" is the empty text\\)\n";
+    };
+    alignas(8) unsigned char out[8];
+    EXPECT_EXIT(fn<GDExtensionInterfaceStringNewWithUtf8CharsAndLen2>(
+                    "string_new_with_utf8_chars_and_len2")(out, nullptr, 0),
+                testing::KilledBySignal(SIGABRT), refusal("string_new_with_utf8_chars_and_len2"));
+    EXPECT_EXIT(fn<GDExtensionInterfaceStringNameNewWithUtf8CharsAndLen>(
+                    "string_name_new_with_utf8_chars_and_len")(out, nullptr, 0),
+                testing::KilledBySignal(SIGABRT),
+                refusal("string_name_new_with_utf8_chars_and_len"));
+    EXPECT_EXIT(fn<GDExtensionInterfaceStringNameNewWithLatin1Chars>(
+                    "string_name_new_with_latin1_chars")(out, nullptr, 0),
+                testing::KilledBySignal(SIGABRT), refusal("string_name_new_with_latin1_chars"));
+}
+
 TEST_F(ValuesTest, Utf8CharsReportTheFullLengthAndWriteAtMostTheMaximum) {
     standin::String text("h\xC3\xA9llo");
     auto to_utf8 = fn<GDExtensionInterfaceStringToUtf8Chars>("string_to_utf8_chars");

@@ -67,6 +67,8 @@ std::optional<runtime::string> take_latest_call_failure() noexcept {
 }
 
 dynamic_call_scope::dynamic_call_scope() noexcept {
+    // An older failure must not pass for the cause of this call.
+    replace_latest(nullptr);
     ++dynamic_calls;
 }
 

@@ -45,7 +45,8 @@ void fail_call(const call_context& context, std::string_view reason, std::string
 // left behind.
 [[nodiscard]] std::optional<runtime::string> take_latest_call_failure() noexcept;
 
-// Counts one dynamic engine call of the library for its scope.
+// Counts one dynamic engine call of the library for its scope. The call starts with no
+// latest failure on the thread, so a failure taken after it was recorded during it.
 class dynamic_call_scope {
   public:
     dynamic_call_scope() noexcept;

@@ -6,10 +6,18 @@
 #include "binding/interface.h"
 
 namespace binding {
+namespace {
+
+// The engine takes a pointer to characters; an empty view may hold none.
+const char* characters_of(std::string_view text) {
+    return text.empty() ? "" : text.data();
+}
+
+}  // namespace
 
 string_name string_name::from_utf8(std::string_view text) {
     string_name name;
-    engine().string_name_new_with_utf8_chars_and_len(name.get(), text.data(),
+    engine().string_name_new_with_utf8_chars_and_len(name.get(), characters_of(text),
                                                      static_cast<GDExtensionInt>(text.size()));
     name.owned_ = true;
     return name;
@@ -60,7 +68,7 @@ string_name::~string_name() {
 string string::from_utf8(std::string_view text) {
     string result;
     // The engine's report on invalid UTF-8 is not needed: the text is passed on unchanged.
-    (void)engine().string_new_with_utf8_chars_and_len2(result.get(), text.data(),
+    (void)engine().string_new_with_utf8_chars_and_len2(result.get(), characters_of(text),
                                                        static_cast<GDExtensionInt>(text.size()));
     result.owned_ = true;
     return result;

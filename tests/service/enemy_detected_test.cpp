@@ -579,16 +579,38 @@ TEST_F(EnemyDetected, FailureRecordedInsideASuccessfulPlayIsDiscarded) {
     EXPECT_THAT(engine().errors(), IsEmpty());
 }
 
+// A failure a script met before the report (printed then) is not what made play fail.
+TEST_F(EnemyDetectedDeathTest, FailureFromBeforePlayIsNotItsSource) {
+    for (const entry& outer : entries()) {
+        EXPECT_EXIT(
+            {
+                engine().call(service_, "get_ecs_tick", 1);
+                outer.report(pool_);
+            },
+            testing::KilledBySignal(SIGABRT),
+            HasSubstr(fatal_text(play_failure_prefix + "\n    Reason: method not found")))
+            << outer.name;
+    }
+}
+
 TEST_F(EnemyDetectedDeathTest, FailureRecordedInsideAFailingPlayBecomesItsSource) {
     pool_->add_script_method("play", 0, [this](const Args&, CallError& error) {
         engine().call(service_, "on_enemy_detected", "orc");
         error.error = GDEXTENSION_CALL_ERROR_INVALID_METHOD;
     });
-    EXPECT_EXIT(report("orc", 1.0, pool_), testing::KilledBySignal(SIGABRT),
-                HasSubstr(fatal_text(play_failure_prefix +
-                                     "\n  Source: KespECSService::on_enemy_detected()\n"
-                                     "    Reason: function has 3 parameters, but received 1 "
-                                     "argument")));
+    for (const entry& outer : entries()) {
+        EXPECT_EXIT(
+            {
+                engine().call(service_, "get_ecs_tick", 1);
+                outer.report(pool_);
+            },
+            testing::KilledBySignal(SIGABRT),
+            HasSubstr(fatal_text(play_failure_prefix +
+                                 "\n  Source: KespECSService::on_enemy_detected()\n"
+                                 "    Reason: function has 3 parameters, but received 1 "
+                                 "argument")))
+            << outer.name;
+    }
 }
 
 TEST_F(EnemyDetectedDeathTest, ServiceNodeFreedFromInsidePlayCrashesTheEngine) {
