@@ -24,8 +24,8 @@ struct class_name_cache {
 };
 
 class_name_cache& cache() {
-    // Built on first use (load-time constructors come first) and never destroyed: the
-    // library frees nothing at unload, and nothing may call the engine after it is gone.
+    // Built on first use, so nothing runs at load, and never destroyed: the library
+    // frees nothing at unload, and nothing may call the engine after it is gone.
     alignas(class_name_cache) static unsigned char storage[sizeof(class_name_cache)];
     static class_name_cache* const instance = ::new (storage) class_name_cache();
     return *instance;

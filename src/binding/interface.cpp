@@ -20,67 +20,27 @@ bool look_up(GDExtensionInterfaceGetProcAddress get_proc_address, const char* na
     return slot != nullptr;
 }
 
+// Stops at the first function the engine lacks.
 bool load_functions(GDExtensionInterfaceGetProcAddress get) {
-    engine_interface& t = table;
-    return look_up(get, "classdb_register_extension_class4", t.classdb_register_extension_class4) &&
-           look_up(get, "classdb_register_extension_class_method",
-                   t.classdb_register_extension_class_method) &&
-           look_up(get, "classdb_register_extension_class_signal",
-                   t.classdb_register_extension_class_signal) &&
-           look_up(get, "classdb_unregister_extension_class",
-                   t.classdb_unregister_extension_class) &&
-           look_up(get, "classdb_get_class_tag", t.classdb_get_class_tag) &&
-           look_up(get, "classdb_construct_object2", t.classdb_construct_object2) &&
-           look_up(get, "classdb_get_method_bind", t.classdb_get_method_bind) &&
-           look_up(get, "object_set_instance", t.object_set_instance) &&
-           look_up(get, "object_set_instance_binding", t.object_set_instance_binding) &&
-           look_up(get, "object_get_instance_id", t.object_get_instance_id) &&
-           look_up(get, "object_get_instance_from_id", t.object_get_instance_from_id) &&
-           look_up(get, "global_get_singleton", t.global_get_singleton) &&
-           look_up(get, "object_method_bind_ptrcall", t.object_method_bind_ptrcall) &&
-           look_up(get, "object_method_bind_call", t.object_method_bind_call) &&
-           look_up(get, "string_new_with_utf8_chars_and_len2",
-                   t.string_new_with_utf8_chars_and_len2) &&
-           look_up(get, "string_name_new_with_utf8_chars_and_len",
-                   t.string_name_new_with_utf8_chars_and_len) &&
-           look_up(get, "string_name_new_with_latin1_chars", t.string_name_new_with_latin1_chars) &&
-           look_up(get, "string_to_utf8_chars", t.string_to_utf8_chars) &&
-           look_up(get, "get_variant_from_type_constructor", t.get_variant_from_type_constructor) &&
-           look_up(get, "get_variant_to_type_constructor", t.get_variant_to_type_constructor) &&
-           look_up(get, "variant_get_ptr_constructor", t.variant_get_ptr_constructor) &&
-           look_up(get, "variant_get_ptr_destructor", t.variant_get_ptr_destructor) &&
-           look_up(get, "variant_get_ptr_utility_function", t.variant_get_ptr_utility_function) &&
-           look_up(get, "variant_get_type", t.variant_get_type) &&
-           look_up(get, "variant_can_convert_strict", t.variant_can_convert_strict) &&
-           look_up(get, "variant_new_nil", t.variant_new_nil) &&
-           look_up(get, "variant_destroy", t.variant_destroy) &&
-           look_up(get, "print_error", t.print_error);
+#define BINDING_LOOK_UP(name, type)         \
+    if (!look_up(get, #name, table.name)) { \
+        return false;                       \
+    }
+    BINDING_INTERFACE_FUNCTIONS(BINDING_LOOK_UP)
+#undef BINDING_LOOK_UP
+    return true;
 }
 
+// Every builtin is fetched, then all are checked.
 bool load_builtins() {
     engine_interface& t = table;
-    t.string_new_default = t.variant_get_ptr_constructor(GDEXTENSION_VARIANT_TYPE_STRING, 0);
-    t.string_new_copy = t.variant_get_ptr_constructor(GDEXTENSION_VARIANT_TYPE_STRING, 1);
-    t.string_new_from_string_name =
-        t.variant_get_ptr_constructor(GDEXTENSION_VARIANT_TYPE_STRING, 2);
-    t.string_name_new_default =
-        t.variant_get_ptr_constructor(GDEXTENSION_VARIANT_TYPE_STRING_NAME, 0);
-    t.string_name_new_copy = t.variant_get_ptr_constructor(GDEXTENSION_VARIANT_TYPE_STRING_NAME, 1);
-    t.string_destroy = t.variant_get_ptr_destructor(GDEXTENSION_VARIANT_TYPE_STRING);
-    t.string_name_destroy = t.variant_get_ptr_destructor(GDEXTENSION_VARIANT_TYPE_STRING_NAME);
-    t.variant_from_bool = t.get_variant_from_type_constructor(GDEXTENSION_VARIANT_TYPE_BOOL);
-    t.variant_from_int = t.get_variant_from_type_constructor(GDEXTENSION_VARIANT_TYPE_INT);
-    t.variant_from_string = t.get_variant_from_type_constructor(GDEXTENSION_VARIANT_TYPE_STRING);
-    t.variant_from_string_name =
-        t.get_variant_from_type_constructor(GDEXTENSION_VARIANT_TYPE_STRING_NAME);
-    t.string_from_variant = t.get_variant_to_type_constructor(GDEXTENSION_VARIANT_TYPE_STRING);
-    t.float_from_variant = t.get_variant_to_type_constructor(GDEXTENSION_VARIANT_TYPE_FLOAT);
-    t.object_from_variant = t.get_variant_to_type_constructor(GDEXTENSION_VARIANT_TYPE_OBJECT);
-    return t.string_new_default && t.string_new_copy && t.string_new_from_string_name &&
-           t.string_name_new_default && t.string_name_new_copy && t.string_destroy &&
-           t.string_name_destroy && t.variant_from_bool && t.variant_from_int &&
-           t.variant_from_string && t.variant_from_string_name && t.string_from_variant &&
-           t.float_from_variant && t.object_from_variant;
+    bool complete = true;
+#define BINDING_FETCH(type, slot, getter, ...) \
+    t.slot = t.getter(__VA_ARGS__);            \
+    complete = complete && t.slot != nullptr;
+    BINDING_BUILTINS(BINDING_FETCH)
+#undef BINDING_FETCH
+    return complete;
 }
 
 void report_load_failure(const char* what, const char* name, GDExtensionInt hash) {
@@ -109,6 +69,23 @@ bool load_method_bind(const char* class_name, const char* method_name, GDExtensi
     return slot != nullptr;
 }
 
+// Utilities, then method binds; stops at the first the engine lacks.
+bool load_by_name() {
+#define BINDING_LOAD_UTILITY(name, hash)          \
+    if (!load_utility(#name, hash, table.name)) { \
+        return false;                             \
+    }
+#define BINDING_LOAD_METHOD_BIND(slot, cls, method, hash)     \
+    if (!load_method_bind(#cls, #method, hash, table.slot)) { \
+        return false;                                         \
+    }
+    BINDING_UTILITY_FUNCTIONS(BINDING_LOAD_UTILITY)
+    BINDING_METHOD_BINDS(BINDING_LOAD_METHOD_BIND)
+#undef BINDING_LOAD_UTILITY
+#undef BINDING_LOAD_METHOD_BIND
+    return true;
+}
+
 }  // namespace
 
 bool load_interface(GDExtensionInterfaceGetProcAddress get_proc_address,
@@ -117,18 +94,8 @@ bool load_interface(GDExtensionInterfaceGetProcAddress get_proc_address,
     if (!load_functions(get_proc_address) || !load_builtins()) {
         return false;
     }
-    engine_interface& t = table;
-    const bool complete =
-        load_utility("print", 2648703342, t.print) &&
-        load_utility("is_instance_id_valid", 2232439758, t.is_instance_id_valid) &&
-        load_utility("is_instance_valid", 996128841, t.is_instance_valid) &&
-        load_method_bind("Engine", "is_editor_hint", 36873697, t.engine_is_editor_hint) &&
-        load_method_bind("Object", "notification", 4023243586, t.object_notification) &&
-        load_method_bind("Object", "call", 3400424181, t.object_call) &&
-        load_method_bind("Object", "is_class", 3927539163, t.object_is_class) &&
-        load_method_bind("OS", "crash", 83702148, t.os_crash);
-    loaded = complete;
-    return complete;
+    loaded = load_by_name();
+    return loaded;
 }
 
 bool interface_loaded() noexcept {

@@ -1,6 +1,6 @@
 #include "binding/library.h"
 
-#include "binding/class_registry.h"
+#include "binding/class_names.h"
 #include "binding/interface.h"
 #include "binding/main_thread.h"
 #include "runtime/fatal.h"
@@ -19,19 +19,32 @@ void report_to_engine(std::string_view message, const runtime::source_location& 
                                    static_cast<std::int32_t>(where.line()), 0);
 }
 
+scene_level_functions scene_level{};
+bool scene_registered = false;
+
 void initialize(void* /*userdata*/, GDExtensionInitializationLevel level) {
-    initialize_level(level);
+    if (level == GDEXTENSION_INITIALIZATION_SCENE) {
+        scene_level.initialize();
+        scene_registered = true;
+    }
 }
 
 void deinitialize(void* /*userdata*/, GDExtensionInitializationLevel level) {
-    deinitialize_level(level);
+    if (level == GDEXTENSION_INITIALIZATION_SCENE && scene_registered) {
+        scene_registered = false;
+        scene_level.deinitialize();
+    }
+    if (level == GDEXTENSION_INITIALIZATION_CORE) {
+        release_class_string_names();
+    }
 }
 
 }  // namespace
 
 GDExtensionBool initialize_library(GDExtensionInterfaceGetProcAddress get_proc_address,
                                    GDExtensionClassLibraryPtr library,
-                                   GDExtensionInitialization* initialization) noexcept {
+                                   GDExtensionInitialization* initialization,
+                                   scene_level_functions scene) noexcept {
     if (get_proc_address == nullptr || initialization == nullptr) {
         return 0;
     }
@@ -40,6 +53,7 @@ GDExtensionBool initialize_library(GDExtensionInterfaceGetProcAddress get_proc_a
         return 0;
     }
     runtime::set_fatal_reporter(report_to_engine);
+    scene_level = scene;
     initialization->minimum_initialization_level = GDEXTENSION_INITIALIZATION_SCENE;
     initialization->userdata = nullptr;
     initialization->initialize = initialize;

@@ -5,11 +5,18 @@
 
 namespace binding {
 
-// Records the engine's lookup function, library handle and main thread, loads the
-// interface table, installs the engine-aware fatal reporter and fills `initialization`
-// (minimum level Scene; initialize/deinitialize run the class registry).
+// What the library does at the engine's Scene level: register its classes, and at
+// deinitialization unregister them.
+struct scene_level_functions {
+    void (*initialize)();
+    void (*deinitialize)();
+};
+
+// Records the engine's main thread, loads the interface table (with the library handle),
+// installs the engine-aware fatal reporter and fills `initialization`: minimum level
+// Scene, where `scene` runs.
 [[nodiscard]] GDExtensionBool initialize_library(
     GDExtensionInterfaceGetProcAddress get_proc_address, GDExtensionClassLibraryPtr library,
-    GDExtensionInitialization* initialization) noexcept;
+    GDExtensionInitialization* initialization, scene_level_functions scene) noexcept;
 
 }  // namespace binding

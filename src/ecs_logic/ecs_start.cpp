@@ -1,8 +1,8 @@
 #include <string_view>
 
+#include "binding/engine_print.h"
 #include "ecs_logic/ecs.h"
 #include "ecs_logic/worker.h"
-#include "lib/engine_print.h"
 #include "runtime/once.h"
 #include "runtime/thread.h"
 
@@ -15,7 +15,7 @@ static_assert(ecs_start_line.size() == 46);
 runtime::once_guard ecs_start_once;
 
 void start_ecs_thread() {
-    vedaduzuvo::engine_print_line(ecs_start_line);
+    binding::engine_print_line(ecs_start_line);
     runtime::spawn_detached([] { ecs_thread_main(); }, runtime::thread_stack_size());
 }
 

@@ -7,12 +7,12 @@
 
 #include "binding/arguments.h"
 #include "binding/call_failure.h"
+#include "binding/engine_print.h"
 #include "binding/engine_values.h"
 #include "binding/interface.h"
 #include "binding/object_handle.h"
 #include "binding/variant_types.h"
 #include "lib/distance_text.h"
-#include "lib/engine_print.h"
 #include "lib/native_side.h"
 #include "lib/script_api.h"
 #include "lib/service_instance.h"
@@ -99,8 +99,9 @@ void call_play(const binding::object_handle& sound_pool) {
 // Owns `enemy_type` until it returns.
 void on_enemy_detected_body(binding::string enemy_type, float distance,
                             const binding::object_handle& sound_pool) {
-    engine_print_line(runtime::concat("[", native_side, "] 收到主线程请求: 区块 ",
-                                      enemy_type.to_utf8(), " 状态 ", distance_text(distance)));
+    binding::engine_print_line(runtime::concat("[", native_side, "] 收到主线程请求: 区块 ",
+                                               enemy_type.to_utf8(), " 状态 ",
+                                               distance_text(distance)));
     binding::check_alive(sound_pool, sound_pool_class);
     call_play(sound_pool);
 }

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "binding/method_registration.h"
+#include "binding/class_registration.h"
 #include "lib/script_api.h"
 #include "lib/service_class.h"
 

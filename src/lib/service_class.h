@@ -1,14 +1,11 @@
 #pragma once
-// The engine class KespECSService: its identity, its registry entries and
-// its virtual-method lookup.
+// The engine class KespECSService: its identity, its registration with the engine
+// and its virtual-method lookup.
 
 #include <cstdint>
-#include <mutex>
 
 #include "binding/class_names.h"
-#include "binding/class_registry.h"
 #include "binding/gdextension.h"
-#include "runtime/memory.h"
 
 namespace vedaduzuvo {
 
@@ -22,26 +19,14 @@ GDExtensionClassCallVirtual service_get_virtual(void* class_userdata,
                                                 GDExtensionConstStringNamePtr name,
                                                 std::uint32_t hash);
 
-// The class's registration driver: runs the method lists, then the constant lists.
-void register_service_methods_and_constants(binding::registration_context& context);
+// At the engine's Scene level: the class with its record, then its script methods and
+// signal. The class declares no constants.
+void register_service_class();
 
-// Serves as the class entry's registration function and as the pre-ready hook.
-void register_nothing(binding::registration_context& context);
-void register_nothing(GDExtensionClassInstancePtr instance);
-
-void register_service_constants();
+// At the Scene level's deinitialization.
+void unregister_service_class();
 
 // Registers the script methods and the signal (defined with the script API).
 void register_service_methods();
-
-using registration_step = void (*)();
-
-struct registration_lists {
-    std::mutex lock;
-    runtime::vector<registration_step> methods;
-    runtime::vector<registration_step> constants;
-};
-
-[[nodiscard]] registration_lists& service_registration_lists() noexcept;
 
 }  // namespace vedaduzuvo

@@ -1,12 +1,10 @@
 #include "lib/service_ready.h"
 
-#include "binding/class_registry.h"
+#include "binding/engine_print.h"
 #include "binding/interface.h"
 #include "binding/object_handle.h"
 #include "ecs_logic/ecs.h"
-#include "lib/engine_print.h"
 #include "lib/native_side.h"
-#include "lib/service_class.h"
 #include "lib/service_instance.h"
 #include "runtime/text.h"
 
@@ -30,12 +28,11 @@ bool is_editor_hint() {
 void service_ready(GDExtensionClassInstancePtr instance, const GDExtensionConstTypePtr* /*args*/,
                    GDExtensionTypePtr /*result*/) {
     const exclusive_access access(instance_from(instance));
-    binding::run_pre_ready(service_class_id(), instance);
     if (is_editor_hint()) {
         return;
     }
-    engine_print_line(ready_line);
-    engine_print_line(
+    binding::engine_print_line(ready_line);
+    binding::engine_print_line(
         runtime::concat(native_side, "内部加载文件模块 ", "ecs_logic::ecs()", " 成功"));
     ecs_logic::ecs();
 }

@@ -1,4 +1,4 @@
-#include "lib/engine_print.h"
+#include "binding/engine_print.h"
 
 #include <optional>
 
@@ -6,18 +6,18 @@
 #include "binding/interface.h"
 #include "runtime/memory.h"
 
-namespace vedaduzuvo {
+namespace binding {
 
 void engine_print_line(std::string_view text) {
-    std::optional<binding::variant> line;
+    std::optional<variant> line;
     {
         const runtime::string buffer(text.data(), text.size());
-        const binding::string engine_text = binding::string::from_utf8(buffer);
-        line.emplace(binding::variant::from_string(engine_text));
+        const string engine_text = string::from_utf8(buffer);
+        line.emplace(variant::from_string(engine_text));
     }  // String destroyed, then the buffer freed; the Variant keeps its own copy.
     const GDExtensionConstTypePtr args[] = {line->get()};
     alignas(8) unsigned char scratch[gdextension_layout::variant_size] = {};
-    binding::engine().print(scratch, args, 1);
+    engine().print(scratch, args, 1);
 }
 
-}  // namespace vedaduzuvo
+}  // namespace binding

@@ -1,9 +1,26 @@
-#include "binding/method_registration.h"
+#include "binding/class_registration.h"
 
 #include "binding/interface.h"
 #include "runtime/fatal.h"
+#include "runtime/text.h"
 
 namespace binding {
+
+void register_class(class_id cls, class_id parent, const GDExtensionClassCreationInfo4& info) {
+    const GDExtensionConstStringNamePtr name = class_string_name(cls);
+    const GDExtensionConstStringNamePtr parent_name = class_string_name(parent);
+    engine().classdb_register_extension_class4(engine().library, name, parent_name, &info);
+    if (engine().classdb_get_class_tag(name) == nullptr) {
+        const runtime::string text =
+            runtime::concat("Failed to register class `", class_name_text(cls),
+                            "`; check preceding Godot stderr messages.");
+        engine().print_error(text.c_str(), __func__, __FILE__, __LINE__, 0);
+    }
+}
+
+void unregister_class(class_id cls) {
+    engine().classdb_unregister_extension_class(engine().library, class_string_name(cls));
+}
 
 GDExtensionPropertyInfo parameter::property_info() {
     return GDExtensionPropertyInfo{

@@ -1,6 +1,6 @@
 #pragma once
-// Script methods and signals described as data; one function turns a
-// description into the engine's record.
+// Telling the engine of an extension class: the class itself, then its script
+// methods and signals, each described as data and turned into the engine's record.
 
 #include <cstdint>
 #include <optional>
@@ -36,6 +36,12 @@ struct parameter {
 [[nodiscard]] parameter object_parameter(
     std::string_view name, class_id cls,
     GDExtensionClassMethodArgumentMetadata metadata = GDEXTENSION_METHOD_ARGUMENT_METADATA_NONE);
+
+// Registers the class under `cls` with parent `parent` and its creation record. An engine
+// that does not take it is reported through print_error; registration goes on regardless.
+void register_class(class_id cls, class_id parent, const GDExtensionClassCreationInfo4& info);
+
+void unregister_class(class_id cls);
 
 struct method_description {
     class_id cls;

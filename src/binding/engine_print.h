@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-namespace vedaduzuvo {
+namespace binding {
 
 // Writes one line of UTF-8 text to the engine's output through its `print`
 // utility, unchanged (engine main thread only).
 void engine_print_line(std::string_view text);
 
-}  // namespace vedaduzuvo
+}  // namespace binding
