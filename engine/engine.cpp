@@ -58,6 +58,9 @@ void Engine::set_echo_prints(bool on) {
 void Engine::refuse_next_class(bool on) {
     impl_->refuse_next = on;
 }
+Faults& Engine::faults() {
+    return impl_->faults;
+}
 
 void Engine::add_native_class(std::string name, std::string parent) {
     impl_->add_native(std::move(name), parent, true);

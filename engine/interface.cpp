@@ -147,6 +147,9 @@ void* classdb_get_class_tag(GDExtensionConstStringNamePtr class_name) {
 GDExtensionObjectPtr classdb_construct_object2(GDExtensionConstStringNamePtr class_name) {
     const char* who = "classdb_construct_object2";
     EngineImpl& engine = enter(who);
+    if (engine.faults.construct_returns_null) {
+        return nullptr;
+    }
     // Without the post-initialize notification: the caller sends it when it wants it.
     return engine.instantiate(name_text(class_name, who), false, who);
 }
@@ -213,11 +216,15 @@ GDObjectInstanceID object_get_instance_id(GDExtensionConstObjectPtr object) {
     const char* who = "object_get_instance_id";
     EngineImpl& engine = enter(who);
     // A freed object's memory still holds its id here; the engine's may not.
-    return engine.check_object(object, who).id();
+    const GDObjectInstanceID id = engine.check_object(object, who).id();
+    return engine.faults.instance_id_zero ? 0 : id;
 }
 
 GDExtensionObjectPtr object_get_instance_from_id(GDObjectInstanceID instance_id) {
     EngineImpl& engine = enter("object_get_instance_from_id");
+    if (instance_id != 0 && instance_id == engine.faults.id_answered_wrongly) {
+        return engine.faults.answer_from_id;
+    }
     auto it = engine.live.find(instance_id);
     return it == engine.live.end() ? nullptr : it->second;
 }

@@ -167,6 +167,7 @@ struct EngineImpl {
     std::map<std::string, std::shared_ptr<ClassInfo>, std::less<>> classes;
     std::vector<std::string> extension_order;
     bool refuse_next = false;
+    Faults faults;
 
     // ObjectDB: every object ever made stays in `objects` (the graveyard).
     std::vector<std::unique_ptr<Object>> objects;

@@ -38,8 +38,8 @@ void is_instance_id_valid(GDExtensionTypePtr result, const GDExtensionConstTypeP
     }
     std::int64_t id;
     std::memcpy(&id, args[0], sizeof id);
-    write_bool(result, engine.live.count(static_cast<GDObjectInstanceID>(id)) != 0,
-               "is_instance_id_valid");
+    const bool live = engine.live.count(static_cast<GDObjectInstanceID>(id)) != 0;
+    write_bool(result, live && !engine.faults.instance_id_invalid, "is_instance_id_valid");
 }
 
 void is_instance_valid(GDExtensionTypePtr result, const GDExtensionConstTypePtr* args,

@@ -29,6 +29,18 @@ struct Options {
     bool initialize_editor_level = true;
 };
 
+// Wrong answers the engine can be told to give, so that the library's checks of them
+// are reached. Each holds until it is switched off again.
+struct Faults {
+    bool construct_returns_null = false;  // classdb_construct_object2 makes nothing
+    bool instance_id_zero = false;        // object_get_instance_id answers 0
+    bool instance_id_invalid = false;     // the utility is_instance_id_valid answers false
+    // Asked for this id (0: none), object_get_instance_from_id answers `answer_from_id`:
+    // null as for a freed object, or another object as for an id used again.
+    GDObjectInstanceID id_answered_wrongly = 0;
+    Object* answer_from_id = nullptr;
+};
+
 // One print_error call of the library.
 struct ErrorRecord {
     std::string description;
@@ -137,6 +149,7 @@ class Engine {
     void set_echo_prints(bool on);
     // The next class registration is refused as an already registered class.
     void refuse_next_class(bool on = true);
+    Faults& faults();
     // Another engine (native) class, e.g. a node type for test scenes.
     void add_native_class(std::string name, std::string parent);
 

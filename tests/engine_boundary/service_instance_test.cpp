@@ -112,6 +112,46 @@ TEST_F(ServiceInstance, RecreateOfNullIsFatal) {
                 KilledBySignal(SIGABRT), "fatal: instance base is null pointer\n");
 }
 
+// The engine's answers while the base is made and identified, each checked before the
+// storage is attached.
+TEST_F(ServiceInstance, BaseTheEngineDoesNotGiveOrIdentifyIsFatal) {
+    enum class entry { create, recreate };
+    struct fault_case {
+        const char* name;
+        bool standin::Faults::*fault;
+        entry through;
+        const char* message;
+    };
+    constexpr const char* null_id =
+        "fatal: null instance ID when constructing object; this very likely causes UB\n";
+    constexpr const char* invalid_id =
+        "fatal: failed to construct the base object: instance ID [0-9]+ is not valid; was the "
+        "object freed during initialization\\?\n";
+    const fault_case cases[] = {
+        {"no object constructed", &standin::Faults::construct_returns_null, entry::create,
+         "fatal: instance base is null pointer\n"},
+        {"instance id 0", &standin::Faults::instance_id_zero, entry::create, null_id},
+        {"instance id 0 on recreate", &standin::Faults::instance_id_zero, entry::recreate, null_id},
+        {"instance id not valid", &standin::Faults::instance_id_invalid, entry::create, invalid_id},
+        {"instance id not valid on recreate", &standin::Faults::instance_id_invalid,
+         entry::recreate, invalid_id},
+    };
+    for (const fault_case& c : cases) {
+        EXPECT_EXIT(
+            {
+                standin::Object* node = c.through == entry::recreate ? make_service() : nullptr;
+                engine().faults().*c.fault = true;
+                if (c.through == entry::create) {
+                    (void)make_service();
+                } else {
+                    (void)engine().recreate(node);
+                }
+            },
+            KilledBySignal(SIGABRT), c.message)
+            << c.name;
+    }
+}
+
 TEST_F(ServiceInstance, NotifyByteOtherThanZeroOrOneIsFatal) {
     EXPECT_EXIT((void)vedaduzuvo::service_create_instance(nullptr, 2), KilledBySignal(SIGABRT),
                 "fatal: Invalid GDExtensionBool value: 2\n");

@@ -479,6 +479,38 @@ TEST_F(EnemyDetectedDeathTest, SoundPoolFreedBeforeTheBodyEndsTheProcess) {
                                      " after it has been freed\n"));
 }
 
+// The body asks the engine for the sound pool by its id and needs the very object back.
+TEST_F(EnemyDetectedDeathTest, SoundPoolTheEngineNoLongerAnswersForEndsTheProcess) {
+    script_play();
+    Object* other = engine().construct("Node");
+    struct answer_case {
+        const char* name;
+        Object* answer;
+        std::string before_id;
+        std::string after_id;
+    };
+    const answer_case cases[] = {
+        {"freed", nullptr, ": fatal: Node::upcast: access to instance with ID ",
+         " after it has been freed\n"},
+        {"id used again", other, ": fatal: Node::upcast: instance ID ",
+         " points to a stale, reused object\n"},
+    };
+    for (const answer_case& c : cases) {
+        for (const entry& outer : entries()) {
+            EXPECT_EXIT(
+                {
+                    announce_id(pool_);
+                    engine().faults().id_answered_wrongly = pool_->id();
+                    engine().faults().answer_from_id = c.answer;
+                    outer.report(pool_);
+                },
+                testing::KilledBySignal(SIGABRT),
+                has_text_around_announced_id(c.before_id, c.after_id))
+                << c.name << " through the " << outer.name;
+        }
+    }
+}
+
 // ---- Calls made from inside play ---------------------------------------------
 
 // Each entry holds exclusive access across play, so a shared one taken inside conflicts.
@@ -538,20 +570,60 @@ TEST_F(EnemyDetected, OtherServiceNodesAnswerFromInsidePlay) {
 }
 
 TEST_F(EnemyDetected, FailedCallsInsidePlayAreRecordedNotPrinted) {
-    std::vector<standin::CallResult> inner;
-    script_play([&] {
-        // Refused before any access is taken, so even the busy node answers.
-        inner.push_back(engine().call(service_, "on_enemy_detected", "orc"));
-        inner.push_back(engine().call(service_, "is_ecs_alive", 1));
+    struct inner_call {
+        const char* what;
+        std::function<std::int32_t()> call;  // gives the call-error code the engine got
+        std::int32_t answer;
+        std::string recorded;
+    };
+    const auto variant_call = [this](std::string method, std::vector<Variant> args) {
+        return [this, method, args] {
+            return static_cast<std::int32_t>(
+                engine().call_with(service_, method, args).error.error);
+        };
+    };
+    const std::string conversion = "\n  Source: ";
+    // Refused before any access is taken, so even the busy node answers.
+    const inner_call calls[] = {
+        {"too few arguments", variant_call("on_enemy_detected", {"orc"}), 1337,
+         report_prefix + "function has 3 parameters, but received 1 argument"},
+        {"a query with an argument", variant_call("is_ecs_alive", {1}), 1337,
+         "gdbind function call failed: KespECSService::is_ecs_alive()\n    Reason: function has "
+         "0 parameters, but received 1 argument"},
         // Each argument in turn fails its conversion, the last one included.
-        inner.push_back(engine().call(service_, "on_enemy_detected", 5, 1.0, pool_));
-        inner.push_back(engine().call(service_, "on_enemy_detected", "orc", "far", pool_));
-        inner.push_back(engine().call(service_, "on_enemy_detected", "orc", 1.0, 5));
+        {"enemy_type", variant_call("on_enemy_detected", {5, 1.0, pool_}), 1337,
+         report_prefix + "parameter #0 (String) conversion" + conversion +
+             "cannot convert from INT to STRING: 5"},
+        {"distance", variant_call("on_enemy_detected", {"orc", "far", pool_}), 1337,
+         report_prefix + "parameter #1 (float) conversion" + conversion +
+             "cannot convert from STRING to FLOAT: far"},
+        {"sound_pool", variant_call("on_enemy_detected", {"orc", 1.0, 5}), 1337,
+         report_prefix + "parameter #2 (Node) conversion" + conversion +
+             "cannot convert from INT to OBJECT: 5"},
+        // The typed entry checks for null before it takes access.
+        {"typed call without a sound pool",
+         [this] { return static_cast<std::int32_t>(report_typed("orc", 1.0, nullptr)); },
+         GDEXTENSION_CALL_OK,
+         report_prefix + "parameter #2 (Node) conversion" + conversion +
+             "object handle cannot be null"},
+    };
+    std::vector<std::int32_t> answers;
+    std::vector<std::string> recorded;
+    script_play([&] {
+        for (const inner_call& c : calls) {
+            answers.push_back(c.call());
+            const std::optional<runtime::string> failure = binding::take_latest_call_failure();
+            recorded.push_back(failure ? "gdbind function call failed: " +
+                                             std::string(failure->data(), failure->size())
+                                       : "nothing recorded");
+        }
     });
     EXPECT_TRUE(report("orc", 1.0, pool_).ok());
-    ASSERT_EQ(inner.size(), 5u);
-    for (const standin::CallResult& result : inner) {
-        EXPECT_EQ(result.error.error, 1337);
+    ASSERT_EQ(answers.size(), std::size(calls));
+    for (std::size_t index = 0; index < std::size(calls); ++index) {
+        SCOPED_TRACE(calls[index].what);
+        EXPECT_EQ(answers[index], calls[index].answer);
+        EXPECT_EQ(recorded[index], calls[index].recorded);
     }
     EXPECT_THAT(engine().errors(), IsEmpty());
     EXPECT_EQ(plays_, 1);

@@ -304,6 +304,10 @@ TEST_F(StatusQueriesDeathTest, BadWallClockEndsTheProcess) {
         {"a whole second of nanoseconds",
          {0, 0, now_seconds, 1'000'000'000},
          "invalid data: invalid timestamp"},
+        // The nanoseconds are tested first.
+        {"before the epoch with a whole second of nanoseconds",
+         {0, 0, -1, 1'000'000'000},
+         "invalid data: invalid timestamp"},
         {"before the epoch",
          {0, 0, -1, 500'000'000},
          "the wall clock is 0\\.500000000s before the Unix epoch"},

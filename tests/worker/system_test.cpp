@@ -49,6 +49,10 @@ TEST_F(ClockFaultDeathTest, EachBadReadingEndsTheTickWithItsMessage) {
         {"negative nanoseconds",
          {0, 0, 1'700'000'000, -1},
          "unexpected error result from clock_gettime: invalid data: invalid timestamp"},
+        // The nanoseconds are tested first.
+        {"before the epoch with a whole second of nanoseconds",
+         {0, 0, -1, 1'000'000'000},
+         "unexpected error result from clock_gettime: invalid data: invalid timestamp"},
         {"a second before the epoch",
          {0, 0, -1, 0},
          "unexpected error result from clock_gettime: the wall clock is 1.000000000s before the "

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -124,12 +125,24 @@ TEST_F(WorkerTick, MovingMarksThePositionChangedAndLeavesTheVelocityAlone) {
     EXPECT_EQ(velocity.z, 0.0f);
 }
 
-TEST_F(WorkerTick, ProductAndSumAreRoundedSeparately) {
-    world_probe::value_of<Velocity>(state.world, the_entity).x = 6.5f;
-    position().x = 0.100000001f;
+TEST_F(WorkerTick, ProductAndSumAreRoundedSeparatelyOnEachAxis) {
+    // On each axis a fused multiply-add would give another float; the axes differ, so
+    // one taken for another shows too.
+    const Velocity velocity{6.5f, -3.25f, 12.5f};
+    const Position start{0.100000001f, 0.200000003f, 1.10000002f};
+    const Position expected{0.750000060f, -0.125000015f, 2.34999990f};
+    const Position fused{std::fma(velocity.x, ecs_logic::MOTION_STEP, start.x),
+                         std::fma(velocity.y, ecs_logic::MOTION_STEP, start.y),
+                         std::fma(velocity.z, ecs_logic::MOTION_STEP, start.z)};
+    world_probe::value_of<Velocity>(state.world, the_entity) = velocity;
+    position() = start;
     ecs_logic::tick(state);
-    EXPECT_EQ(bits(position().x), bits(0.750000060f));
-    EXPECT_NE(bits(position().x), bits(0.75f));  // what a fused multiply-add gives
+    EXPECT_EQ(bits(position().x), bits(expected.x));
+    EXPECT_EQ(bits(position().y), bits(expected.y));
+    EXPECT_EQ(bits(position().z), bits(expected.z));
+    EXPECT_NE(bits(fused.x), bits(expected.x));
+    EXPECT_NE(bits(fused.y), bits(expected.y));
+    EXPECT_NE(bits(fused.z), bits(expected.z));
 }
 
 TEST_F(WorkerTick, XStopsAtTwoToThe21WhereOneTenthIsBelowHalfASpacing) {
