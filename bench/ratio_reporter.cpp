@@ -18,8 +18,16 @@ void compare(std::string name, std::string baseline) {
 
 void ratio_reporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-            nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        if (run.error_occurred) {
+            continue;
+        }
+        // With --benchmark_repetitions the median stands for the benchmark: one slow
+        // repetition on a busy machine does not make the ratio.
+        if (run.run_type == Run::RT_Iteration && median_seen_.count(run.run_name.str()) == 0) {
+            nanoseconds_[run.run_name.str()] = run.GetAdjustedRealTime();
+        } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+            median_seen_.insert(run.run_name.str());
+            nanoseconds_[run.run_name.str()] = run.GetAdjustedRealTime();
         }
     }
     ConsoleReporter::ReportRuns(runs);

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> nanoseconds_;
+    std::set<std::string> median_seen_;
 };
 
 }  // namespace kesp_bench

@@ -48,14 +48,36 @@ void BM_bare_acquire_load(benchmark::State& state) {
 }
 BENCHMARK(BM_bare_acquire_load);
 
+// What the engine's typed call of get_ecs_tick cannot avoid: a call through a pointer to a
+// function of the typed-entry shape that does one acquire load and writes the result.
+[[gnu::noinline]] void load_tick_ptrcall(void* /*method_userdata*/,
+                                         GDExtensionClassInstancePtr /*instance*/,
+                                         const GDExtensionConstTypePtr* /*args*/,
+                                         GDExtensionTypePtr result) {
+    *static_cast<std::int64_t*>(result) =
+        static_cast<std::int64_t>(ecs_logic::ecs_tick.load(std::memory_order_acquire));
+}
+
+// The engine reaches a typed entry through the pointer it was registered with.
+void run_typed(benchmark::State& state, GDExtensionClassMethodPtrCall entry, void* result) {
+    vedaduzuvo::service_instance instance = idle_instance();
+    const GDExtensionClassMethodPtrCall volatile registered = entry;
+    for (auto _ : state) {
+        registered(nullptr, &instance, nullptr, result);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_indirect_acquire_load(benchmark::State& state) {
+    std::int64_t result = 0;
+    run_typed(state, load_tick_ptrcall, &result);
+}
+BENCHMARK(BM_indirect_acquire_load);
+
 void BM_get_ecs_tick_typed(benchmark::State& state) {
     (void)engine_with_service();
-    vedaduzuvo::service_instance instance = idle_instance();
     std::int64_t result = 0;
-    for (auto _ : state) {
-        vedaduzuvo::get_ecs_tick_ptrcall(nullptr, &instance, nullptr, &result);
-        benchmark::DoNotOptimize(result);
-    }
+    run_typed(state, vedaduzuvo::get_ecs_tick_ptrcall, &result);
 }
 BENCHMARK(BM_get_ecs_tick_typed);
 
@@ -70,13 +92,9 @@ BENCHMARK(BM_bare_clock_gettime);
 
 void BM_is_ecs_alive_typed(benchmark::State& state) {
     (void)engine_with_service();
-    vedaduzuvo::service_instance instance = idle_instance();
     ecs_logic::ecs_last_beat_ms.store(1, std::memory_order_release);
     GDExtensionBool result = 0;
-    for (auto _ : state) {
-        vedaduzuvo::is_ecs_alive_ptrcall(nullptr, &instance, nullptr, &result);
-        benchmark::DoNotOptimize(result);
-    }
+    run_typed(state, vedaduzuvo::is_ecs_alive_ptrcall, &result);
     ecs_logic::ecs_last_beat_ms.store(0, std::memory_order_release);
 }
 BENCHMARK(BM_is_ecs_alive_typed);
@@ -106,9 +124,10 @@ void BM_get_ecs_tick_variant(benchmark::State& state) {
 BENCHMARK(BM_get_ecs_tick_variant);
 
 [[maybe_unused]] const bool declared = [] {
-    kesp_bench::compare("BM_get_ecs_tick_typed", "BM_bare_acquire_load");
+    kesp_bench::compare("BM_indirect_acquire_load", "BM_bare_acquire_load");
+    kesp_bench::compare("BM_get_ecs_tick_typed", "BM_indirect_acquire_load");
     kesp_bench::compare("BM_is_ecs_alive_typed", "BM_bare_clock_gettime");
-    kesp_bench::compare("BM_get_ecs_tick_variant", "BM_get_ecs_tick_typed");
+    kesp_bench::compare("BM_get_ecs_tick_variant", "BM_indirect_acquire_load");
     return true;
 }();
 

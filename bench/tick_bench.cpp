@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "allocation_counter.h"
 #include "ecs_logic/worker.h"
@@ -49,8 +50,35 @@ void BM_motion(benchmark::State& state) {
 }
 BENCHMARK(BM_motion)->Arg(1)->Arg(1000)->Arg(1000000)->Complexity(benchmark::oN);
 
+// The motion step's memory traffic and arithmetic over plain arrays, without world or
+// query: per entity a position and a velocity read, a position and a change tick written.
+void BM_motion_plain_arrays(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<vedaduzuvo::Position> positions(count, vedaduzuvo::Position{0, 0, 0});
+    const std::vector<vedaduzuvo::Velocity> velocities(count, vedaduzuvo::Velocity{1, 0, 0});
+    std::vector<std::uint32_t> changed(count, 0);
+    std::uint32_t change_tick = 0;
+    for (auto _ : state) {
+        ++change_tick;
+        for (std::size_t row = 0; row < count; ++row) {
+            changed[row] = change_tick;
+            vedaduzuvo::Position& position = positions[row];
+            const vedaduzuvo::Velocity& velocity = velocities[row];
+            position.x = velocity.x * ecs_logic::MOTION_STEP + position.x;
+            position.y = velocity.y * ecs_logic::MOTION_STEP + position.y;
+            position.z = velocity.z * ecs_logic::MOTION_STEP + position.z;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_motion_plain_arrays)->Arg(1)->Arg(1000)->Arg(1000000);
+
 [[maybe_unused]] const bool declared = [] {
     kesp_bench::compare("BM_tick", "BM_bare_clock_gettime");
+    kesp_bench::compare("BM_motion/1", "BM_motion_plain_arrays/1");
+    kesp_bench::compare("BM_motion/1000", "BM_motion_plain_arrays/1000");
+    kesp_bench::compare("BM_motion/1000000", "BM_motion_plain_arrays/1000000");
     kesp_bench::compare("BM_motion/1000", "BM_motion/1");
     kesp_bench::compare("BM_motion/1000000", "BM_motion/1000");
     return true;

@@ -12,7 +12,7 @@ namespace {
 constexpr std::string_view ecs_start_line = "[KESP] 🚀 ECS 线程启动（全局唯一）";
 static_assert(ecs_start_line.size() == 46);
 
-runtime::once_guard ecs_start_once;
+constinit runtime::once_guard ecs_start_once;
 
 void start_ecs_thread() {
     binding::engine_print_line(ecs_start_line);

@@ -1,9 +1,11 @@
 #include "lib/distance_text.h"
 
+#include <dragonbox/dragonbox.h>
+
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <string_view>
+#include <cstddef>
+#include <cstdint>
 
 namespace vedaduzuvo {
 
@@ -23,38 +25,29 @@ runtime::string distance_text(float value) {
         text.push_back('0');
         return text;
     }
-    // Scientific form gives exactly the shortest round-trip digits and their exponent;
-    // the layout below only moves the decimal point.
-    char buffer[32];
-    const std::to_chars_result written = std::to_chars(
-        buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific);
-    const std::string_view scientific(buffer, static_cast<std::size_t>(written.ptr - buffer));
-    const std::size_t e = scientific.find('e');
-    runtime::string digits;
-    for (const char c : scientific.substr(0, e)) {
-        if (c != '.') {
-            digits.push_back(c);
-        }
-    }
-    int exponent = 0;
-    const std::string_view exponent_text = scientific.substr(e + 1);
-    const char* exponent_begin = exponent_text.data() + (exponent_text.front() == '+' ? 1 : 0);
-    (void)std::from_chars(exponent_begin, exponent_text.data() + exponent_text.size(), exponent);
+    // Dragonbox gives the shortest significand that reads back as the same float (the
+    // nearest among equally short ones) without trailing zeros, and its power of ten;
+    // what follows only places the decimal point.
+    const auto decimal = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
+    char digits[10];  // a float's shortest significand has at most nine digits
+    const std::uint32_t significand = decimal.significand;
+    const char* const digits_end = std::to_chars(digits, digits + sizeof(digits), significand).ptr;
+    const auto count = static_cast<std::size_t>(digits_end - digits);
 
-    // Digits before the decimal point: exponent + 1 (may be zero or negative).
-    const long whole = static_cast<long>(exponent) + 1;
-    const auto count = static_cast<long>(digits.size());
+    // Digits before the decimal point (zero or negative below 1).
+    const long whole = static_cast<long>(count) + decimal.exponent;
     if (whole <= 0) {
         text.append("0.");
         text.append(static_cast<std::size_t>(-whole), '0');
-        text.append(digits);
-    } else if (whole >= count) {
-        text.append(digits);
-        text.append(static_cast<std::size_t>(whole - count), '0');
+        text.append(digits, count);
+    } else if (static_cast<std::size_t>(whole) >= count) {
+        text.append(digits, count);
+        text.append(static_cast<std::size_t>(whole) - count, '0');
     } else {
-        text.append(digits, 0, static_cast<std::size_t>(whole));
+        const auto point = static_cast<std::size_t>(whole);
+        text.append(digits, point);
         text.push_back('.');
-        text.append(digits, static_cast<std::size_t>(whole), runtime::string::npos);
+        text.append(digits + point, count - point);
     }
     return text;
 }

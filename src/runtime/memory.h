@@ -1,73 +1,8 @@
 #pragma once
-// Storage of the library's own: every allocation goes through here so that
-// running out of memory ends the process with one known message.
+// The library's storage: allocation with its fatal exhaustion, and the two
+// containers built on it. They stand in for std::string and std::vector, whose
+// libstdc++ growth paths call the runtime's throwing length checks.
 
-#include <cstddef>
-#include <limits>
-#include <new>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "runtime/fatal.h"
-
-namespace runtime {
-
-[[nodiscard]] inline void* allocate_bytes(std::size_t size, std::size_t alignment) noexcept {
-    void* block = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__
-                      ? ::operator new (size, std::align_val_t{alignment}, std::nothrow)
-                      : ::operator new(size, std::nothrow);
-    if (block == nullptr) {
-        allocation_failed(size);
-    }
-    return block;
-}
-
-inline void free_bytes(void* block, std::size_t alignment) noexcept {
-    if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
-        ::operator delete (block, std::align_val_t{alignment});
-    } else {
-        ::operator delete(block);
-    }
-}
-
-template <class T>
-struct allocator {
-    using value_type = T;
-
-    allocator() noexcept = default;
-    template <class U>
-    allocator(const allocator<U>& /*other*/) noexcept {}  // NOLINT(google-explicit-constructor)
-
-    [[nodiscard]] T* allocate(std::size_t count) noexcept {
-        // T may itself be a pointer type; its size is what is wanted.
-        constexpr std::size_t element_size = sizeof(T);  // NOLINT(bugprone-sizeof-expression)
-        if (count > std::numeric_limits<std::size_t>::max() / element_size) {
-            allocation_failed(std::numeric_limits<std::size_t>::max());
-        }
-        return static_cast<T*>(allocate_bytes(count * element_size, alignof(T)));
-    }
-    void deallocate(T* block, std::size_t /*count*/) noexcept { free_bytes(block, alignof(T)); }
-
-    friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
-};
-
-using string = std::basic_string<char, std::char_traits<char>, allocator<char>>;
-
-template <class T>
-using vector = std::vector<T, allocator<T>>;
-
-template <class T, class... Args>
-[[nodiscard]] T* create(Args&&... args) {
-    return ::new (allocate_bytes(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
-}
-
-template <class T>
-void destroy(T* object) noexcept {
-    if (object != nullptr) {
-        object->~T();
-        free_bytes(object, alignof(T));
-    }
-}
-
-}  // namespace runtime
+#include "runtime/allocation.h"  // IWYU pragma: export
+#include "runtime/string.h"      // IWYU pragma: export
+#include "runtime/vector.h"      // IWYU pragma: export

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "distance_text_reference.h"
+
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -95,6 +97,18 @@ TEST(DistanceText, EveryFiniteFloatReadsBackExactlyWithoutExponent) {
         std::uint32_t back_pattern;
         std::memcpy(&back_pattern, &back, sizeof(back));
         ASSERT_EQ(back_pattern, pattern) << text;
+    }
+}
+
+TEST(DistanceText, MatchesTheToCharsReferenceOnASpreadOfPatterns) {
+    // Every exponent with several significands each, both signs, NaNs and infinities;
+    // bench/distance_text_exhaustive.cpp checks all 2^32 patterns the same way.
+    for (std::uint64_t bits = 0; bits < 0x1'0000'0000ULL; bits += 0x8003) {
+        const auto pattern = static_cast<std::uint32_t>(bits);
+        ASSERT_TRUE(test_support::distance_text_matches_reference(pattern))
+            << std::hex << pattern << ": " << text_of(test_support::float_from_bits(pattern))
+            << " against "
+            << test_support::reference_distance_text(test_support::float_from_bits(pattern));
     }
 }
 

@@ -646,7 +646,7 @@ TEST_F(EnemyDetected, FailureRecordedInsideASuccessfulPlayIsDiscarded) {
         ASSERT_EQ(inner.size(), 1u);
         EXPECT_EQ(inner[0].error.error, 1337);
         const std::optional<runtime::string> left = binding::take_latest_call_failure();
-        EXPECT_FALSE(left.has_value()) << *left;
+        EXPECT_FALSE(left.has_value()) << std::string_view(*left);
     }
     EXPECT_THAT(engine().errors(), IsEmpty());
 }
