@@ -1,14 +1,13 @@
 // The engine's extension interface: the C functions the library looks up by
 // name, each logged by name and checked to come from the engine's main thread.
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
 
 #include "internal.h"
+#include "runtime/write_all.h"
 
 namespace standin::detail {
 
@@ -38,17 +37,6 @@ PropertyRecord copy_property(const GDExtensionPropertyInfo& info, const char* wh
     property.hint_string = handle_text(info.hint_string, Kind::string, who);
     property.usage = info.usage;
     return property;
-}
-
-void write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            return;
-        }
-        done += static_cast<std::size_t>(n);
-    }
 }
 
 // ---- ClassDB ---------------------------------------------------------------
@@ -411,8 +399,8 @@ void print_error(const char* description, const char* function, const char* file
     EngineImpl& engine = enter("print_error");
     auto text = [](const char* s) { return std::string(s == nullptr ? "" : s); };
     ErrorRecord record{text(description), text(function), text(file), line, editor_notify != 0};
-    write_all(2, "ERROR: " + record.description + "\n   at: " + record.function + " (" +
-                     record.file + ":" + decimal(std::int64_t{line}) + ")\n");
+    runtime::write_all(2, "ERROR: " + record.description + "\n   at: " + record.function + " (" +
+                              record.file + ":" + decimal(std::int64_t{line}) + ")\n");
     engine.errors.push_back(std::move(record));
 }
 

@@ -1,9 +1,8 @@
 // Objects and their life: construction, extension instances and bindings,
 // notifications, ready, free and deferred free.
 
-#include <unistd.h>
-
 #include "internal.h"
+#include "runtime/write_all.h"
 
 namespace standin {
 
@@ -62,17 +61,6 @@ EngineImpl* current = nullptr;
 // even by the next engine. The start lies above 32 bits, where a truncated id shows.
 GDObjectInstanceID next_instance_id = 4294967297ull;
 
-void write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) {
-            return;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-}
-
 }  // namespace
 
 EngineImpl* current_impl() {
@@ -97,13 +85,13 @@ EngineImpl::EngineImpl(Options engine_options)
 }
 
 void EngineImpl::engine_error(std::string function, std::string message) {
-    write_all(2, "ERROR: " + message + "\n   at: " + function + " (standin engine)\n");
+    runtime::write_all(2, "ERROR: " + message + "\n   at: " + function + " (standin engine)\n");
     engine_errors.push_back(EngineError{std::move(function), std::move(message)});
 }
 
 void EngineImpl::print_line(std::string line) {
     if (options.echo_prints) {
-        write_all(1, line + "\n");
+        runtime::write_all(1, line + "\n");
     }
     printed.push_back(std::move(line));
 }

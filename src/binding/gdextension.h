@@ -30,20 +30,58 @@ using GDExtensionClassInstancePtr = void*;
 using GDExtensionMethodBindPtr = const void*;
 using GDExtensionClassLibraryPtr = void*;
 
+// Every Variant type in the engine's order, which gives its number from 0:
+// X(upper-case name, the name scripts know).
+#define GDEXTENSION_VARIANT_TYPES(X)              \
+    X(NIL, "Nil")                                 \
+    X(BOOL, "bool")                               \
+    X(INT, "int")                                 \
+    X(FLOAT, "float")                             \
+    X(STRING, "String")                           \
+    X(VECTOR2, "Vector2")                         \
+    X(VECTOR2I, "Vector2i")                       \
+    X(RECT2, "Rect2")                             \
+    X(RECT2I, "Rect2i")                           \
+    X(VECTOR3, "Vector3")                         \
+    X(VECTOR3I, "Vector3i")                       \
+    X(TRANSFORM2D, "Transform2D")                 \
+    X(VECTOR4, "Vector4")                         \
+    X(VECTOR4I, "Vector4i")                       \
+    X(PLANE, "Plane")                             \
+    X(QUATERNION, "Quaternion")                   \
+    X(AABB, "AABB")                               \
+    X(BASIS, "Basis")                             \
+    X(TRANSFORM3D, "Transform3D")                 \
+    X(PROJECTION, "Projection")                   \
+    X(COLOR, "Color")                             \
+    X(STRING_NAME, "StringName")                  \
+    X(NODE_PATH, "NodePath")                      \
+    X(RID, "RID")                                 \
+    X(OBJECT, "Object")                           \
+    X(CALLABLE, "Callable")                       \
+    X(SIGNAL, "Signal")                           \
+    X(DICTIONARY, "Dictionary")                   \
+    X(ARRAY, "Array")                             \
+    X(PACKED_BYTE_ARRAY, "PackedByteArray")       \
+    X(PACKED_INT32_ARRAY, "PackedInt32Array")     \
+    X(PACKED_INT64_ARRAY, "PackedInt64Array")     \
+    X(PACKED_FLOAT32_ARRAY, "PackedFloat32Array") \
+    X(PACKED_FLOAT64_ARRAY, "PackedFloat64Array") \
+    X(PACKED_STRING_ARRAY, "PackedStringArray")   \
+    X(PACKED_VECTOR2_ARRAY, "PackedVector2Array") \
+    X(PACKED_VECTOR3_ARRAY, "PackedVector3Array") \
+    X(PACKED_COLOR_ARRAY, "PackedColorArray")     \
+    X(PACKED_VECTOR4_ARRAY, "PackedVector4Array")
+
 enum GDExtensionVariantType : std::int32_t {
-    GDEXTENSION_VARIANT_TYPE_NIL = 0,
-    GDEXTENSION_VARIANT_TYPE_BOOL = 1,
-    GDEXTENSION_VARIANT_TYPE_INT = 2,
-    GDEXTENSION_VARIANT_TYPE_FLOAT = 3,
-    GDEXTENSION_VARIANT_TYPE_STRING = 4,
-    GDEXTENSION_VARIANT_TYPE_STRING_NAME = 21,
-    GDEXTENSION_VARIANT_TYPE_NODE_PATH = 22,
-    GDEXTENSION_VARIANT_TYPE_OBJECT = 24,
-    GDEXTENSION_VARIANT_TYPE_DICTIONARY = 27,
-    GDEXTENSION_VARIANT_TYPE_ARRAY = 28,
-    GDEXTENSION_VARIANT_TYPE_PACKED_VECTOR4_ARRAY = 38,
-    GDEXTENSION_VARIANT_TYPE_VARIANT_MAX = 39,
+#define GDEXTENSION_VARIANT_TYPE_ENUMERATOR(name, script_name) GDEXTENSION_VARIANT_TYPE_##name,
+    GDEXTENSION_VARIANT_TYPES(GDEXTENSION_VARIANT_TYPE_ENUMERATOR)
+#undef GDEXTENSION_VARIANT_TYPE_ENUMERATOR
+        GDEXTENSION_VARIANT_TYPE_VARIANT_MAX
 };
+static_assert(GDEXTENSION_VARIANT_TYPE_STRING == 4 && GDEXTENSION_VARIANT_TYPE_STRING_NAME == 21 &&
+              GDEXTENSION_VARIANT_TYPE_OBJECT == 24 && GDEXTENSION_VARIANT_TYPE_ARRAY == 28 &&
+              GDEXTENSION_VARIANT_TYPE_VARIANT_MAX == 39);
 
 enum GDExtensionInitializationLevel : std::int32_t {
     GDEXTENSION_INITIALIZATION_CORE = 0,

@@ -8,54 +8,12 @@
 namespace binding {
 namespace {
 
-// Indexed by the engine's type number; the order is the engine's.
+// Indexed by the engine's type number.
 constexpr std::array<std::string_view, GDEXTENSION_VARIANT_TYPE_VARIANT_MAX> type_names = {
-    "NIL",
-    "BOOL",
-    "INT",
-    "FLOAT",
-    "STRING",
-    "VECTOR2",
-    "VECTOR2I",
-    "RECT2",
-    "RECT2I",
-    "VECTOR3",
-    "VECTOR3I",
-    "TRANSFORM2D",
-    "VECTOR4",
-    "VECTOR4I",
-    "PLANE",
-    "QUATERNION",
-    "AABB",
-    "BASIS",
-    "TRANSFORM3D",
-    "PROJECTION",
-    "COLOR",
-    "STRING_NAME",
-    "NODE_PATH",
-    "RID",
-    "OBJECT",
-    "CALLABLE",
-    "SIGNAL",
-    "DICTIONARY",
-    "ARRAY",
-    "PACKED_BYTE_ARRAY",
-    "PACKED_INT32_ARRAY",
-    "PACKED_INT64_ARRAY",
-    "PACKED_FLOAT32_ARRAY",
-    "PACKED_FLOAT64_ARRAY",
-    "PACKED_STRING_ARRAY",
-    "PACKED_VECTOR2_ARRAY",
-    "PACKED_VECTOR3_ARRAY",
-    "PACKED_COLOR_ARRAY",
-    "PACKED_VECTOR4_ARRAY",
+#define BINDING_TYPE_NAME(name, script_name) #name,
+    GDEXTENSION_VARIANT_TYPES(BINDING_TYPE_NAME)
+#undef BINDING_TYPE_NAME
 };
-
-static_assert(type_names[GDEXTENSION_VARIANT_TYPE_STRING_NAME] == "STRING_NAME");
-static_assert(type_names[GDEXTENSION_VARIANT_TYPE_NODE_PATH] == "NODE_PATH");
-static_assert(type_names[GDEXTENSION_VARIANT_TYPE_OBJECT] == "OBJECT");
-static_assert(type_names[GDEXTENSION_VARIANT_TYPE_DICTIONARY] == "DICTIONARY");
-static_assert(type_names[GDEXTENSION_VARIANT_TYPE_ARRAY] == "ARRAY");
 
 }  // namespace
 

@@ -10,24 +10,12 @@
 #include <android/set_abort_message.h>
 #endif
 
+#include "runtime/write_all.h"
+
 namespace runtime {
 namespace {
 
 std::atomic<fatal_reporter> installed_reporter{nullptr};
-
-// Writes everything or gives up quietly: there is nobody left to tell.
-void write_all(int fd, std::string_view bytes) noexcept {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written <= 0) {
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // Fixed buffer so the fatal path itself needs no allocation; long messages are cut.
 class message_buffer {
