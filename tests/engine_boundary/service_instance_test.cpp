@@ -13,12 +13,18 @@
 #include <thread>
 #include <vector>
 
+#include "fatal_messages.h"
 #include "lib/service_instance.h"
 #include "library_fixture.h"
 #include "runtime/memory.h"
 
 namespace {
 
+using fatal_messages::bind_conflict;
+using fatal_messages::bind_mut_conflict;
+using fatal_messages::line;
+using testing::AllOf;
+using testing::HasSubstr;
 using testing::KilledBySignal;
 using vedaduzuvo::exclusive_access;
 using vedaduzuvo::instance_from;
@@ -109,7 +115,7 @@ TEST_F(ServiceInstance, RecreateMakesFreshStorageWithoutNotification) {
 
 TEST_F(ServiceInstance, RecreateOfNullIsFatal) {
     EXPECT_EXIT((void)engine().recreate_instance("KespECSService", nullptr),
-                KilledBySignal(SIGABRT), "fatal: instance base is null pointer\n");
+                KilledBySignal(SIGABRT), HasSubstr(line(fatal_messages::instance_base_null)));
 }
 
 // The engine's answers while the base is made and identified, each checked before the
@@ -120,16 +126,16 @@ TEST_F(ServiceInstance, BaseTheEngineDoesNotGiveOrIdentifyIsFatal) {
         const char* name;
         bool standin::Faults::*fault;
         entry through;
-        const char* message;
+        testing::Matcher<const std::string&> message;
     };
-    constexpr const char* null_id =
-        "fatal: null instance ID when constructing object; this very likely causes UB\n";
-    constexpr const char* invalid_id =
-        "fatal: failed to construct the base object: instance ID [0-9]+ is not valid; was the "
-        "object freed during initialization\\?\n";
+    const auto null_id = HasSubstr(line(fatal_messages::null_instance_id));
+    // The child process numbers its objects anew: the text on both sides of the id.
+    const auto invalid_id =
+        AllOf(HasSubstr(": fatal: " + std::string(fatal_messages::base_id_not_valid_before_id)),
+              HasSubstr(std::string(fatal_messages::base_id_not_valid_after_id) + "\n"));
     const fault_case cases[] = {
         {"no object constructed", &standin::Faults::construct_returns_null, entry::create,
-         "fatal: instance base is null pointer\n"},
+         HasSubstr(line(fatal_messages::instance_base_null))},
         {"instance id 0", &standin::Faults::instance_id_zero, entry::create, null_id},
         {"instance id 0 on recreate", &standin::Faults::instance_id_zero, entry::recreate, null_id},
         {"instance id not valid", &standin::Faults::instance_id_invalid, entry::create, invalid_id},
@@ -154,7 +160,7 @@ TEST_F(ServiceInstance, BaseTheEngineDoesNotGiveOrIdentifyIsFatal) {
 
 TEST_F(ServiceInstance, NotifyByteOtherThanZeroOrOneIsFatal) {
     EXPECT_EXIT((void)vedaduzuvo::service_create_instance(nullptr, 2), KilledBySignal(SIGABRT),
-                "fatal: Invalid GDExtensionBool value: 2\n");
+                HasSubstr(line(fatal_messages::invalid_bool(2))));
 }
 
 TEST_F(ServiceInstance, FreeWhenIdleIsQuiet) {
@@ -168,26 +174,19 @@ TEST_F(ServiceInstance, FreeWhenIdleIsQuiet) {
 TEST_F(ServiceInstance, FreeWhileInUseCrashesTheEngineWithTheDestroyMessage) {
     standin::Object* node = make_service();
     const std::string expected =
-        "FATAL: Destroyed an object from Godot side, while a bind\\(\\) or bind_mut\\(\\) call was "
-        "active.\n"
-        "  This is a bug in your code that may cause UB and logic errors. Make sure that objects "
-        "are not\n"
-        "  destroyed while you still hold a C\\+\\+ reference to them, or use queue_free\\(\\) "
-        "which is safe.\n"
-        "  object: KespECSService \\(instance ID " +
-        std::to_string(node->id()) + "\\)\n";
+        "FATAL: " + fatal_messages::destroyed_while_bound(node->id()) + "\n";
     EXPECT_EXIT(
         {
             const exclusive_access access(storage_of(node));
             engine().free_object(node);
         },
-        KilledBySignal(SIGABRT), expected);
+        KilledBySignal(SIGABRT), HasSubstr(expected));
     EXPECT_EXIT(
         {
             const shared_access access(storage_of(node));
             engine().free_object(node);
         },
-        KilledBySignal(SIGABRT), "FATAL: Destroyed an object from Godot side");
+        KilledBySignal(SIGABRT), HasSubstr(expected));
 }
 
 TEST_F(ServiceInstance, SharedAccessesStackAndRelease) {
@@ -214,21 +213,6 @@ TEST_F(ServiceInstance, NodesHaveAccessOfTheirOwn) {
     EXPECT_EQ(second.shared_count, 1U);
 }
 
-constexpr const char* shared_conflict_while_exclusive =
-    "fatal: bind\\(\\) failed, already bound; T = vedaduzuvo::KespECSService.\n"
-    "  Make sure to use base_mut\\(\\) or base\\(\\) instead of to_handle\\(\\) when possible.\n"
-    "  Details: cannot borrow while accessible mutable borrow exists.\n";
-
-constexpr const char* exclusive_conflict_while_exclusive =
-    "fatal: bind_mut\\(\\) failed, already bound; T = vedaduzuvo::KespECSService.\n"
-    "  Make sure to use base_mut\\(\\) instead of to_handle\\(\\) when possible.\n"
-    "  Details: cannot borrow while accessible mutable borrow exists.\n";
-
-constexpr const char* exclusive_conflict_while_shared =
-    "fatal: bind_mut\\(\\) failed, already bound; T = vedaduzuvo::KespECSService.\n"
-    "  Make sure to use base_mut\\(\\) instead of to_handle\\(\\) when possible.\n"
-    "  Details: cannot borrow mutable while shared borrow exists.\n";
-
 TEST_F(ServiceInstance, ConflictingAccessIsFatal) {
     service_instance& storage = storage_of(make_service());
     EXPECT_EXIT(
@@ -236,19 +220,22 @@ TEST_F(ServiceInstance, ConflictingAccessIsFatal) {
             const exclusive_access held(storage);
             const shared_access refused(storage);
         },
-        KilledBySignal(SIGABRT), shared_conflict_while_exclusive);
+        KilledBySignal(SIGABRT),
+        HasSubstr(line(bind_conflict(fatal_messages::borrow_while_mutably_borrowed))));
     EXPECT_EXIT(
         {
             const exclusive_access held(storage);
             const exclusive_access refused(storage);
         },
-        KilledBySignal(SIGABRT), exclusive_conflict_while_exclusive);
+        KilledBySignal(SIGABRT),
+        HasSubstr(line(bind_mut_conflict(fatal_messages::borrow_while_mutably_borrowed))));
     EXPECT_EXIT(
         {
             const shared_access held(storage);
             const exclusive_access refused(storage);
         },
-        KilledBySignal(SIGABRT), exclusive_conflict_while_shared);
+        KilledBySignal(SIGABRT),
+        HasSubstr(line(bind_mut_conflict(fatal_messages::borrow_mut_while_shared))));
 }
 
 TEST_F(ServiceInstance, SharedCountAtItsLimitIsFatal) {
@@ -258,7 +245,8 @@ TEST_F(ServiceInstance, SharedCountAtItsLimitIsFatal) {
             storage.shared_count = UINT64_MAX;
             const shared_access refused(storage);
         },
-        KilledBySignal(SIGABRT), "Details: could not increment shared count.\n");
+        KilledBySignal(SIGABRT),
+        HasSubstr(line(bind_conflict(fatal_messages::shared_count_exhausted))));
 }
 
 TEST_F(ServiceInstance, ConflictAlsoReachesTheEnginesErrorPrint) {
@@ -268,11 +256,9 @@ TEST_F(ServiceInstance, ConflictAlsoReachesTheEnginesErrorPrint) {
             const exclusive_access held(storage);
             const shared_access refused(storage);
         },
-        KilledBySignal(SIGABRT), "ERROR: bind\\(\\) failed, already bound");
+        KilledBySignal(SIGABRT),
+        HasSubstr("ERROR: " + bind_conflict(fatal_messages::borrow_while_mutably_borrowed)));
 }
-
-constexpr const char* main_thread_message =
-    "attempted to access binding from different thread than main thread; this is UB";
 
 TEST_F(ServiceInstance, CreateOffTheMainThreadIsFatalBeforeAnythingIsConstructed) {
     EXPECT_EXIT(
@@ -280,9 +266,7 @@ TEST_F(ServiceInstance, CreateOffTheMainThreadIsFatalBeforeAnythingIsConstructed
             std::thread other([] { (void)vedaduzuvo::service_create_instance(nullptr, 1); });
             other.join();
         },
-        KilledBySignal(SIGABRT),
-        std::string("fatal: ") + main_thread_message +
-            " - configure with -DGDBIND_EXPERIMENTAL_THREADS=ON");
+        KilledBySignal(SIGABRT), HasSubstr(line(fatal_messages::wrong_thread)));
 }
 
 TEST_F(ServiceInstance, FatalOffTheMainThreadSkipsTheEnginesErrorPrint) {

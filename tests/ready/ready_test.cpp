@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "ecs_logic/heartbeat.h"
+#include "fatal_messages.h"
 #include "lib/service_instance.h"
 #include "library_fixture.h"
 #include "runtime/thread.h"
@@ -347,32 +348,26 @@ TEST_F(ReadyWithRecordedThreadsDeathTest, StartLineIsPrintedBeforeAFailedSpawnEn
     const std::vector<std::string> expected = {
         "printed: " + ready_line + "\nprinted: " + module_load_line +
             "\nprinted: " + ecs_start_line + "\n",
-        ": fatal: failed to spawn thread: Resource temporarily unavailable (os error 11)\n"};
+        fatal_messages::line(fatal_messages::spawn_failed(
+            fatal_messages::os_error("Resource temporarily unavailable", EAGAIN)))};
     EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT), HasInOrder(expected));
 }
 
 using ReadyDeathTest = Ready;
 
-std::string bind_mut_conflict(const std::string& reason) {
-    return ": fatal: bind_mut() failed, already bound; T = vedaduzuvo::KespECSService.\n"
-           "  Make sure to use base_mut() instead of to_handle() when possible.\n"
-           "  Details: " +
-           reason + ".\n";
-}
-
 TEST_F(ReadyDeathTest, ReadyOfAnInstanceInUseEndsTheProcess) {
     vedaduzuvo::service_instance& storage = vedaduzuvo::instance_from(first_->instance());
     {
         const vedaduzuvo::exclusive_access held(storage);
-        EXPECT_EXIT(
-            engine().make_ready(first_), KilledBySignal(SIGABRT),
-            HasSubstr(bind_mut_conflict("cannot borrow while accessible mutable borrow exists")));
+        EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT),
+                    HasSubstr(fatal_messages::line(fatal_messages::bind_mut_conflict(
+                        fatal_messages::borrow_while_mutably_borrowed))));
     }
     {
         const vedaduzuvo::shared_access held(storage);
-        EXPECT_EXIT(
-            engine().make_ready(first_), KilledBySignal(SIGABRT),
-            HasSubstr(bind_mut_conflict("cannot borrow mutable while shared borrow exists")));
+        EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT),
+                    HasSubstr(fatal_messages::line(fatal_messages::bind_mut_conflict(
+                        fatal_messages::borrow_mut_while_shared))));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "allocation_counter.h"
+#include "fatal_messages.h"
 #include "runtime/fatal.h"
 #include "runtime/memory.h"
 
@@ -43,7 +44,7 @@ TEST(Fatal, FailedAllocationNamesTheSize) {
             runtime::vector<char> storage;
             storage.reserve(4321);
         },
-        KilledBySignal(SIGABRT), "^memory allocation of 4321 bytes failed\n$");
+        KilledBySignal(SIGABRT), "^" + fatal_messages::allocation_failed(4321) + "$");
 }
 
 TEST(Fatal, LongMessagesAreCutNotOverrun) {

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,10 +9,18 @@
 
 #include <unistd.h>
 
+#include "fatal_messages.h"
 #include "runtime/thread.h"
 
 namespace {
 
+using fatal_messages::line;
+using fatal_messages::os_error;
+using fatal_messages::spawn_failed;
+using fatal_messages::unexpected_error_result;
+using testing::AllOf;
+using testing::ContainsRegex;
+using testing::HasSubstr;
 using testing::KilledBySignal;
 
 TEST(ThreadStackSize, DefaultAndFloor) {
@@ -148,37 +157,43 @@ TEST_F(ThreadSpawn, RejectedStackSizeIsRetriedOnceRoundedUpToThePageSize) {
     EXPECT_EQ(fake_threads::stack_sizes, (std::vector<std::size_t>{20000, 20480}));
 }
 
+// The attributes are given back before the fatal message is written.
+constexpr const char* destroyed_before_fatal = "\\[attributes destroyed\\]\n.*: fatal: ";
+
 TEST_F(ThreadSpawn, SecondStackSizeRejectionIsFatal) {
     fake_threads::stack_size_results = {EINVAL, EINVAL};
-    EXPECT_EXIT(
-        runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
-        "\\[attributes destroyed\\]\n.*fatal: failed to spawn thread: invalid stack size\n");
+    EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+                AllOf(ContainsRegex(destroyed_before_fatal),
+                      HasSubstr(line(spawn_failed(fatal_messages::invalid_stack_size)))));
 }
 
 TEST_F(ThreadSpawn, OtherStackSizeErrorIsFatal) {
     fake_threads::stack_size_results = {ENOMEM};
-    EXPECT_EXIT(
-        runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
-        "fatal: unexpected error result from pthread_attr_setstacksize: .*\\(os error 12\\)");
+    EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
+                HasSubstr(line(unexpected_error_result(
+                    "pthread_attr_setstacksize", os_error("Cannot allocate memory", ENOMEM)))));
 }
 
 TEST_F(ThreadSpawn, FailedCreateIsFatalWithTheSystemError) {
     fake_threads::create_result = EAGAIN;
     EXPECT_EXIT(
         runtime::spawn_detached(count_run, accepted_size), KilledBySignal(SIGABRT),
-        "\\[attributes destroyed\\]\n.*fatal: failed to spawn thread: .*\\(os error 11\\)\n");
+        AllOf(ContainsRegex(destroyed_before_fatal),
+              HasSubstr(line(spawn_failed(os_error("Resource temporarily unavailable", EAGAIN))))));
 }
 
 TEST_F(ThreadSpawn, FailedAttributeDestroyIsFatal) {
     fake_threads::attr_destroy_result = EINVAL;
     EXPECT_EXIT(runtime::spawn_detached(count_run, accepted_size), KilledBySignal(SIGABRT),
-                "fatal: unexpected error result from pthread_attr_destroy: .*\\(os error 22\\)");
+                HasSubstr(line(unexpected_error_result("pthread_attr_destroy",
+                                                       os_error("Invalid argument", EINVAL)))));
 }
 
 TEST_F(ThreadSpawn, FailedAttributeInitIsFatal) {
     fake_threads::attr_init_result = ENOMEM;
     EXPECT_EXIT(runtime::spawn_detached(count_run, 20000), KilledBySignal(SIGABRT),
-                "fatal: unexpected error result from pthread_attr_init: .*\\(os error 12\\)");
+                HasSubstr(line(unexpected_error_result(
+                    "pthread_attr_init", os_error("Cannot allocate memory", ENOMEM)))));
 }
 
 }  // namespace

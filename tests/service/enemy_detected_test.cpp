@@ -19,6 +19,7 @@
 
 #include "binding/call_failure.h"
 #include "binding/gdextension.h"
+#include "fatal_messages.h"
 #include "lib/script_api.h"
 #include "standin.h"
 
@@ -28,6 +29,7 @@ extern "C" GDExtensionBool kesp_library_init(GDExtensionInterfaceGetProcAddress 
 
 namespace {
 
+using fatal_messages::line;
 using standin::Args;
 using standin::CallError;
 using standin::Object;
@@ -39,15 +41,9 @@ using testing::IsEmpty;
 const std::string line_prefix = "[C++] 收到主线程请求: 区块 ";
 const std::string report_prefix =
     "gdbind function call failed: KespECSService::on_enemy_detected()\n    Reason: ";
-const std::string play_failure_prefix = "gdbind function call failed: Object::call(play)";
 
 std::string detection_line(const std::string& enemy_type, const std::string& distance) {
     return line_prefix + enemy_type + " 状态 " + distance;
-}
-
-// What the library's fatal path writes to standard error, without its source location.
-std::string fatal_text(const std::string& message) {
-    return ": fatal: " + message + "\n";
 }
 
 // Instance ids count on through the whole process, so a death test's child, a fresh
@@ -420,15 +416,14 @@ using EnemyDetectedDeathTest = EnemyDetected;
 
 TEST_F(EnemyDetectedDeathTest, SoundPoolWithoutPlayEndsTheProcess) {
     EXPECT_EXIT(report("orc", 1.0, pool_), testing::KilledBySignal(SIGABRT),
-                HasSubstr(fatal_text(play_failure_prefix + "\n    Reason: method not found")));
+                HasSubstr(line(fatal_messages::play_failed_because("method not found"))));
 }
 
 TEST_F(EnemyDetectedDeathTest, PlayThatNeedsAnArgumentEndsTheProcess) {
     pool_->add_script_method("play", 1, [](const Args&) {});
     EXPECT_EXIT(report("orc", 1.0, pool_), testing::KilledBySignal(SIGABRT),
-                HasSubstr(fatal_text(play_failure_prefix +
-                                     "\n    Reason: function has 1 parameter, but received 0 "
-                                     "arguments")));
+                HasSubstr(line(fatal_messages::play_failed_because(
+                    "function has 1 parameter, but received 0 arguments"))));
 }
 
 TEST_F(EnemyDetectedDeathTest, EachCallErrorOfPlayEndsTheProcessWithItsReason) {
@@ -460,7 +455,7 @@ TEST_F(EnemyDetectedDeathTest, EachCallErrorOfPlayEndsTheProcessWithItsReason) {
             error.expected = c.expected;
         });
         EXPECT_EXIT(report("orc", 1.0, pool_), testing::KilledBySignal(SIGABRT),
-                    HasSubstr(fatal_text(play_failure_prefix + "\n    Reason: " + c.reason)))
+                    HasSubstr(line(fatal_messages::play_failed_because(c.reason))))
             << c.reason;
     }
 }
@@ -475,8 +470,8 @@ TEST_F(EnemyDetectedDeathTest, SoundPoolFreedBeforeTheBodyEndsTheProcess) {
             report_typed("orc", 1.0, pool_);
         },
         testing::KilledBySignal(SIGABRT),
-        has_text_around_announced_id(": fatal: Node::upcast: access to instance with ID ",
-                                     " after it has been freed\n"));
+        has_text_around_announced_id(": fatal: " + fatal_messages::freed_instance_before_id("Node"),
+                                     std::string(fatal_messages::freed_instance_after_id) + "\n"));
 }
 
 // The body asks the engine for the sound pool by its id and needs the very object back.
@@ -490,10 +485,10 @@ TEST_F(EnemyDetectedDeathTest, SoundPoolTheEngineNoLongerAnswersForEndsTheProces
         std::string after_id;
     };
     const answer_case cases[] = {
-        {"freed", nullptr, ": fatal: Node::upcast: access to instance with ID ",
-         " after it has been freed\n"},
-        {"id used again", other, ": fatal: Node::upcast: instance ID ",
-         " points to a stale, reused object\n"},
+        {"freed", nullptr, ": fatal: " + fatal_messages::freed_instance_before_id("Node"),
+         std::string(fatal_messages::freed_instance_after_id) + "\n"},
+        {"id used again", other, ": fatal: " + fatal_messages::stale_instance_before_id("Node"),
+         std::string(fatal_messages::stale_instance_after_id) + "\n"},
     };
     for (const answer_case& c : cases) {
         for (const entry& outer : entries()) {
@@ -517,13 +512,9 @@ TEST_F(EnemyDetectedDeathTest, SoundPoolTheEngineNoLongerAnswersForEndsTheProces
 TEST_F(EnemyDetectedDeathTest, SameNodeQueriedFromPlayEndsTheProcess) {
     script_play([this] { engine().call(service_, "get_ecs_tick"); });
     for (const entry& outer : entries()) {
-        EXPECT_EXIT(
-            outer.report(pool_), testing::KilledBySignal(SIGABRT),
-            HasSubstr(fatal_text("bind() failed, already bound; T = vedaduzuvo::KespECSService.\n"
-                                 "  Make sure to use base_mut() or base() instead of to_handle() "
-                                 "when possible.\n"
-                                 "  Details: cannot borrow while accessible mutable borrow "
-                                 "exists.")))
+        EXPECT_EXIT(outer.report(pool_), testing::KilledBySignal(SIGABRT),
+                    HasSubstr(line(fatal_messages::bind_conflict(
+                        fatal_messages::borrow_while_mutably_borrowed))))
             << outer.name;
     }
 }
@@ -536,11 +527,8 @@ TEST_F(EnemyDetectedDeathTest, SameNodeReportedToFromPlayEndsTheProcess) {
         for (const entry& inner : entries()) {
             script_play([inner, other_pool] { inner.report(other_pool); });
             EXPECT_EXIT(outer.report(pool_), testing::KilledBySignal(SIGABRT),
-                        HasSubstr(fatal_text(
-                            "bind_mut() failed, already bound; T = vedaduzuvo::KespECSService.\n"
-                            "  Make sure to use base_mut() instead of to_handle() when "
-                            "possible.\n"
-                            "  Details: cannot borrow while accessible mutable borrow exists.")))
+                        HasSubstr(line(fatal_messages::bind_mut_conflict(
+                            fatal_messages::borrow_while_mutably_borrowed))))
                 << inner.name << " inside " << outer.name;
         }
     }
@@ -660,7 +648,7 @@ TEST_F(EnemyDetectedDeathTest, FailureFromBeforePlayIsNotItsSource) {
                 outer.report(pool_);
             },
             testing::KilledBySignal(SIGABRT),
-            HasSubstr(fatal_text(play_failure_prefix + "\n    Reason: method not found")))
+            HasSubstr(line(fatal_messages::play_failed_because("method not found"))))
             << outer.name;
     }
 }
@@ -677,30 +665,24 @@ TEST_F(EnemyDetectedDeathTest, FailureRecordedInsideAFailingPlayBecomesItsSource
                 outer.report(pool_);
             },
             testing::KilledBySignal(SIGABRT),
-            HasSubstr(fatal_text(play_failure_prefix +
-                                 "\n  Source: KespECSService::on_enemy_detected()\n"
-                                 "    Reason: function has 3 parameters, but received 1 "
-                                 "argument")))
+            HasSubstr(line(fatal_messages::play_failed_from(
+                "KespECSService::on_enemy_detected()",
+                "function has 3 parameters, but received 1 argument"))))
             << outer.name;
     }
 }
 
 TEST_F(EnemyDetectedDeathTest, ServiceNodeFreedFromInsidePlayCrashesTheEngine) {
     script_play([this] { engine().free_object(service_); });
-    const std::string destroy_message =
-        "Destroyed an object from Godot side, while a bind() or bind_mut() call was active.\n"
-        "  This is a bug in your code that may cause UB and logic errors. Make sure that objects "
-        "are not\n"
-        "  destroyed while you still hold a C++ reference to them, or use queue_free() which is "
-        "safe.\n"
-        "  object: KespECSService (instance ID ";
     EXPECT_EXIT(
         {
             announce_id(service_);
             report("orc", 1.0, pool_);
         },
         testing::KilledBySignal(SIGABRT),
-        has_text_around_announced_id("FATAL: " + destroy_message, ")\n"));
+        has_text_around_announced_id(
+            "FATAL: " + std::string(fatal_messages::destroyed_while_bound_before_id),
+            std::string(fatal_messages::destroyed_while_bound_after_id) + "\n"));
 }
 
 TEST_F(EnemyDetected, ServiceNodeQueuedForDeletionFromInsidePlayIsFreedQuietly) {

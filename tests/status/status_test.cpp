@@ -16,6 +16,7 @@
 #include "allocation_counter.h"
 #include "binding/call_failure.h"
 #include "ecs_logic/heartbeat.h"
+#include "fatal_messages.h"
 #include "lib/script_api.h"
 #include "lib/service_instance.h"
 #include "library_fixture.h"
@@ -297,41 +298,38 @@ TEST_F(StatusQueriesDeathTest, BadWallClockEndsTheProcess) {
     struct clock_row {
         const char* name;
         clock_reading reading;
-        const char* message;
+        std::string reason;
     };
     const clock_row rows[] = {
-        {"failed read", {-1, EINVAL, 0, 0}, "Invalid argument \\(os error 22\\)"},
+        {"failed read", {-1, EINVAL, 0, 0}, fatal_messages::os_error("Invalid argument", EINVAL)},
         {"a whole second of nanoseconds",
          {0, 0, now_seconds, 1'000'000'000},
-         "invalid data: invalid timestamp"},
+         std::string(fatal_messages::invalid_timestamp)},
         // The nanoseconds are tested first.
         {"before the epoch with a whole second of nanoseconds",
          {0, 0, -1, 1'000'000'000},
-         "invalid data: invalid timestamp"},
+         std::string(fatal_messages::invalid_timestamp)},
         {"before the epoch",
          {0, 0, -1, 500'000'000},
-         "the wall clock is 0\\.500000000s before the Unix epoch"},
+         fatal_messages::before_the_epoch("0.500000000")},
     };
     for (const clock_row& row : rows) {
         SCOPED_TRACE(row.name);
         fake_clock = row.reading;
-        const std::string message =
-            std::string(
-                "src/lib/[a-z_]+\\.cpp:[0-9]+:[0-9]+: fatal: unexpected error result "
-                "from clock_gettime: ") +
-            row.message + "\n";
-        EXPECT_EXIT(alive_typed(first_), KilledBySignal(SIGABRT), ContainsRegex(message));
-        EXPECT_EXIT(query_variant(first_, "is_ecs_alive"), KilledBySignal(SIGABRT),
-                    ContainsRegex(message));
+        // The location is the query's own call site.
+        const auto message =
+            AllOf(ContainsRegex("src/lib/[a-z_]+\\.cpp:[0-9]+:[0-9]+: fatal: "),
+                  HasSubstr(fatal_messages::line(
+                      fatal_messages::unexpected_error_result("clock_gettime", row.reason))));
+        EXPECT_EXIT(alive_typed(first_), KilledBySignal(SIGABRT), message);
+        EXPECT_EXIT(query_variant(first_, "is_ecs_alive"), KilledBySignal(SIGABRT), message);
     }
 }
 
 TEST_F(StatusQueriesDeathTest, QueryOfANodeInExclusiveUseEndsTheProcess) {
     const vedaduzuvo::exclusive_access held(vedaduzuvo::instance_from(first_->instance()));
-    const std::string conflict =
-        ": fatal: bind() failed, already bound; T = vedaduzuvo::KespECSService.\n"
-        "  Make sure to use base_mut() or base() instead of to_handle() when possible.\n"
-        "  Details: cannot borrow while accessible mutable borrow exists.\n";
+    const std::string conflict = fatal_messages::line(
+        fatal_messages::bind_conflict(fatal_messages::borrow_while_mutably_borrowed));
     EXPECT_EXIT(tick_typed(first_), KilledBySignal(SIGABRT), HasSubstr(conflict));
     EXPECT_EXIT(alive_typed(first_), KilledBySignal(SIGABRT), HasSubstr(conflict));
     EXPECT_EXIT(query_variant(first_, "get_ecs_tick"), KilledBySignal(SIGABRT),
@@ -352,9 +350,7 @@ TEST_F(StatusQueriesDeathTest, TypedCallOffTheMainThreadEndsTheProcess) {
                 std::thread caller([&] { entry(nullptr, first_->instance(), nullptr, &result); });
                 caller.join();
             },
-            KilledBySignal(SIGABRT),
-            HasSubstr(": fatal: attempted to access binding from different thread than main "
-                      "thread; this is UB"));
+            KilledBySignal(SIGABRT), HasSubstr(fatal_messages::line(fatal_messages::wrong_thread)));
     }
 }
 

@@ -8,11 +8,13 @@
 
 #include "ecs/query.h"
 #include "ecs/world.h"
+#include "fatal_messages.h"
 #include "lib/components.h"
 #include "world_probe.h"
 
 namespace {
 
+using fatal_messages::line;
 using testing::HasSubstr;
 using testing::KilledBySignal;
 using vedaduzuvo::Position;
@@ -67,8 +69,7 @@ TEST(EcsWorldDeathTest, CreatingAWorldWithEveryIdTakenIsFatal) {
             ecs::world_id_counter().store(std::numeric_limits<ecs::world_id>::max());
             const ecs::world world;
         },
-        KilledBySignal(SIGABRT),
-        HasSubstr("fatal: cannot create another world: every world id is taken\n"));
+        KilledBySignal(SIGABRT), HasSubstr(line(fatal_messages::world_ids_taken)));
 }
 
 TEST(EcsRegistry, HandsOutIdsInRegistrationOrderAndOnlyOncePerType) {
@@ -102,8 +103,7 @@ TEST(EcsRegistry, RecordsTheDescriptorOfEachType) {
 TEST(EcsRegistryDeathTest, AComponentAlignedBeyondColumnStorageIsFatal) {
     ecs::component_registry registry;
     EXPECT_EXIT(registry.register_component<Wide>(), KilledBySignal(SIGABRT),
-                HasSubstr("fatal: component tests::Wide needs alignment 32, columns provide at "
-                          "most 16\n"));
+                HasSubstr(line(fatal_messages::alignment_beyond_columns("tests::Wide", 32, 16))));
 }
 
 TEST(EcsSpawn, WritesEachValueIntoItsColumnStampedAtTheChangeTick) {
@@ -150,8 +150,7 @@ TEST(EcsSpawn, TheSameSetInAnyOrderSharesOneArchetypeAndTable) {
 
 TEST(EcsSpawnDeathTest, ABundleThatNamesAComponentTwiceIsFatal) {
     ecs::world world;
-    const auto message =
-        HasSubstr("fatal: bundle names the component tests::Mass more than once\n");
+    const auto message = HasSubstr(line(fatal_messages::component_twice_in_bundle("tests::Mass")));
     EXPECT_EXIT(world.spawn(Mass{1}, Mass{2}), KilledBySignal(SIGABRT), message);
     EXPECT_EXIT(world.spawn(Mass{1}, Tag{}, Mass{2}), KilledBySignal(SIGABRT), message);
     EXPECT_EXIT((world.archetype_of<Tag, Mass, Mass>()), KilledBySignal(SIGABRT), message);
@@ -161,8 +160,7 @@ TEST(EcsEntities, IndicesCoverTheWhole32BitRangeAndNoMore) {
     EXPECT_EQ(ecs::next_entity_index(0), 0u);
     EXPECT_EQ(ecs::next_entity_index(std::size_t{0xFFFF'FFFF}), 0xFFFF'FFFFu);
     EXPECT_EXIT(static_cast<void>(ecs::next_entity_index(std::size_t{1} << 32)),
-                KilledBySignal(SIGABRT),
-                HasSubstr("fatal: too many entities: every 32-bit entity index is taken\n"));
+                KilledBySignal(SIGABRT), HasSubstr(line(fatal_messages::entity_indices_taken)));
 }
 
 TEST(EcsQuery, CreationRegistersWrittenThenReadAndMatchesNothing) {
@@ -234,8 +232,7 @@ TEST(EcsQuery, TablesGiveTheWrittenAndReadColumnsOfEachRow) {
 TEST(EcsQueryDeathTest, WritingAndReadingTheSameComponentIsFatal) {
     ecs::world world;
     EXPECT_EXIT((ecs::query_state<Position, Position>(world)), KilledBySignal(SIGABRT),
-                HasSubstr("fatal: query both writes and reads the component "
-                          "vedaduzuvo::Position\n"));
+                HasSubstr(line(fatal_messages::query_writes_and_reads("vedaduzuvo::Position"))));
 }
 
 TEST(EcsQueryDeathTest, UsingAQueryWithAnotherWorldIsFatal) {
@@ -243,7 +240,7 @@ TEST(EcsQueryDeathTest, UsingAQueryWithAnotherWorldIsFatal) {
     ecs::world other;
     ecs::query_state<Position, Velocity> query(home);
     const auto message =
-        testing::ContainsRegex("fatal: query created for world [0-9]+ used with world [0-9]+\n");
+        testing::ContainsRegex(line(fatal_messages::query_of_another_world("[0-9]+", "[0-9]+")));
     EXPECT_EXIT(query.update(other), KilledBySignal(SIGABRT), message);
     EXPECT_EXIT(static_cast<void>(query.tables(other)), KilledBySignal(SIGABRT), message);
 }

@@ -9,6 +9,7 @@
 #include "ecs/component_registry.h"
 #include "ecs_logic/worker.h"
 #include "fake_os.h"
+#include "fatal_messages.h"
 
 namespace {
 
@@ -45,8 +46,7 @@ using WorkerMemoryDeathTest = WorkerMemory;
 
 // The first allocation of the set-up is the registry's first record.
 TEST_F(WorkerMemoryDeathTest, AFailedAllocationInTheSetUpEndsTheProcessWithItsSize) {
-    const std::string message =
-        "memory allocation of " + std::to_string(sizeof(ecs::component_record)) + " bytes failed\n";
+    const std::string message = fatal_messages::allocation_failed(sizeof(ecs::component_record));
     EXPECT_EXIT(
         {
             test_support::fail_next_allocation_of_at_least(1);

@@ -11,12 +11,19 @@
 #include "ecs_logic/heartbeat.h"
 #include "ecs_logic/worker.h"
 #include "fake_os.h"
+#include "fatal_messages.h"
 #include "lib/components.h"
 #include "runtime/system.h"
 #include "world_probe.h"
 
 namespace {
 
+using fatal_messages::assertion_failed;
+using fatal_messages::before_the_epoch;
+using fatal_messages::buffered_data_unwritten;
+using fatal_messages::invalid_timestamp;
+using fatal_messages::os_error;
+using fatal_messages::printing_failed;
 using testing::AllOf;
 using testing::ContainsRegex;
 using testing::HasSubstr;
@@ -25,7 +32,11 @@ using testing::KilledBySignal;
 // The fatal line names the worker's own call site, then the exact message.
 auto fatal_from_worker(std::string_view message) {
     return AllOf(ContainsRegex("^src/ecs_logic/[a-z_]+\\.cpp:[0-9]+:[0-9]+: fatal: "),
-                 HasSubstr(": fatal: " + std::string(message) + "\n"));
+                 HasSubstr(fatal_messages::line(message)));
+}
+
+std::string clock_fault(std::string_view reason) {
+    return fatal_messages::unexpected_error_result("clock_gettime", reason);
 }
 
 class ClockFaultDeathTest : public fake_os::test {
@@ -37,30 +48,22 @@ TEST_F(ClockFaultDeathTest, EachBadReadingEndsTheTickWithItsMessage) {
     struct case_row {
         const char* name;
         fake_os::clock_reading reading;
-        std::string_view message;
+        std::string message;
     };
     const case_row cases[] = {
-        {"failed call",
-         {-1, EINVAL, 0, 0},
-         "unexpected error result from clock_gettime: Invalid argument (os error 22)"},
+        {"failed call", {-1, EINVAL, 0, 0}, clock_fault(os_error("Invalid argument", EINVAL))},
         {"nanoseconds of a whole second",
          {0, 0, 1'700'000'000, 1'000'000'000},
-         "unexpected error result from clock_gettime: invalid data: invalid timestamp"},
-        {"negative nanoseconds",
-         {0, 0, 1'700'000'000, -1},
-         "unexpected error result from clock_gettime: invalid data: invalid timestamp"},
+         clock_fault(invalid_timestamp)},
+        {"negative nanoseconds", {0, 0, 1'700'000'000, -1}, clock_fault(invalid_timestamp)},
         // The nanoseconds are tested first.
         {"before the epoch with a whole second of nanoseconds",
          {0, 0, -1, 1'000'000'000},
-         "unexpected error result from clock_gettime: invalid data: invalid timestamp"},
-        {"a second before the epoch",
-         {0, 0, -1, 0},
-         "unexpected error result from clock_gettime: the wall clock is 1.000000000s before the "
-         "Unix epoch"},
+         clock_fault(invalid_timestamp)},
+        {"a second before the epoch", {0, 0, -1, 0}, clock_fault(before_the_epoch("1.000000000"))},
         {"between two seconds before the epoch",
          {0, 0, -2, 250'000'000},
-         "unexpected error result from clock_gettime: the wall clock is 1.750000000s before the "
-         "Unix epoch"},
+         clock_fault(before_the_epoch("1.750000000"))},
     };
     for (const case_row& row : cases) {
         SCOPED_TRACE(row.name);
@@ -113,9 +116,7 @@ TEST_F(SleepFaultDeathTest, AnyOtherResultFailsTheEqualityWithEintr) {
     fake_os::sleep_script[0] = {EINVAL, {}};
     fake_os::sleep_script_length = 1;
     EXPECT_EXIT(ecs_logic::ecs_thread_main(), KilledBySignal(SIGABRT),
-                fatal_from_worker("assertion `left == right` failed: clock_nanosleep\n"
-                                  "  left: 22\n"
-                                  " right: 4"));
+                fatal_from_worker(assertion_failed("clock_nanosleep", EINVAL, EINTR)));
 }
 
 class StdoutTest : public fake_os::test {
@@ -161,12 +162,12 @@ using StdoutDeathTest = StdoutTest;
 TEST_F(StdoutDeathTest, AnyOtherFailureIsFatal) {
     struct case_row {
         fake_os::write_outcome outcome;
-        std::string_view message;
+        std::string message;
     };
     const case_row cases[] = {
-        {{-1, EIO}, "failed printing to stdout: Input/output error (os error 5)"},
-        {{-1, ENOSPC}, "failed printing to stdout: No space left on device (os error 28)"},
-        {{0}, "failed printing to stdout: failed to write the buffered data"},
+        {{-1, EIO}, printing_failed(os_error("Input/output error", EIO))},
+        {{-1, ENOSPC}, printing_failed(os_error("No space left on device", ENOSPC))},
+        {{0}, printing_failed(buffered_data_unwritten)},
     };
     for (const case_row& row : cases) {
         SCOPED_TRACE(row.message);
