@@ -6,7 +6,7 @@ namespace binding {
 
 namespace detail {
 
-pthread_t main_thread_handle{};
+const void* main_thread_pointer = nullptr;
 
 void wrong_thread(runtime::source_location where) noexcept {
     runtime::fatal(
@@ -19,7 +19,7 @@ void wrong_thread(runtime::source_location where) noexcept {
 }  // namespace detail
 
 void record_main_thread() noexcept {
-    detail::main_thread_handle = pthread_self();
+    detail::main_thread_pointer = current_thread_pointer();
 }
 
 }  // namespace binding

@@ -1,17 +1,30 @@
 #pragma once
 // The engine may only be called from its main thread: the thread that ran the
-// library's entry function.
+// library's entry function. The check runs before every engine call, so it
+// costs no call: it compares the thread pointer (one register read) with the
+// one the entry function saw.
 
 #include <pthread.h>
 
+#include "runtime/hidden.h"
 #include "runtime/source_location.h"
 
 namespace binding {
 
+// Distinct for every running thread: the register that addresses the thread's own
+// control block (fs:0 on x86-64, TPIDR_EL0 on AArch64).
+[[nodiscard]] inline const void* current_thread_pointer() noexcept {
+#if defined(__has_builtin) && __has_builtin(__builtin_thread_pointer)
+    return __builtin_thread_pointer();
+#else
+    return reinterpret_cast<const void*>(pthread_self());
+#endif
+}
+
 namespace detail {
 // Written once by the entry function, before any thread of the library exists.
-// Zero until then, which no running thread's handle equals.
-extern pthread_t main_thread_handle;
+// Null until then, which no running thread's thread pointer equals.
+KESP_HIDDEN extern const void* main_thread_pointer;
 
 [[noreturn]] void wrong_thread(runtime::source_location where) noexcept;
 }  // namespace detail
@@ -19,7 +32,7 @@ extern pthread_t main_thread_handle;
 void record_main_thread() noexcept;
 
 [[nodiscard]] inline bool on_main_thread() noexcept {
-    return pthread_equal(detail::main_thread_handle, pthread_self()) != 0;
+    return detail::main_thread_pointer == current_thread_pointer();
 }
 
 // Ends the process when called off the engine's main thread (unless the build

@@ -1,5 +1,7 @@
 #include "lib/service_class.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 
 #include "binding/class_registration.h"
@@ -17,9 +19,15 @@ constexpr std::string_view ready_method_name = "_ready";
 }  // namespace
 
 binding::class_id service_class_id() noexcept {
-    // A function-local static is a once-guard read with acquire ordering.
-    static const binding::class_id id = binding::class_id_of(service_class_name);
-    return id;
+    // Looked up once and kept; a race only looks the same name up twice. Constant
+    // initialisation needs no guard (and so nothing of the runtime's guard code).
+    constinit static std::atomic<std::int32_t> known{-1};
+    std::int32_t id = known.load(std::memory_order_acquire);
+    if (id < 0) {
+        id = binding::class_id_of(service_class_name);
+        known.store(id, std::memory_order_release);
+    }
+    return static_cast<binding::class_id>(id);
 }
 
 GDExtensionClassCallVirtual service_get_virtual(void* /*class_userdata*/,

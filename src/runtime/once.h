@@ -1,13 +1,14 @@
 #pragma once
 // A once-guard whose done state costs one acquire load to test: the first
 // caller runs the body, concurrent callers block until it is done, and the
-// guard is never reset. Built on a POSIX mutex, which (unlike std::call_once)
-// has no throwing path; it is constant-initialised, so no code runs at load.
-
-#include <pthread.h>
+// guard is never reset. Built on the library's POSIX mutex, which (unlike
+// std::call_once) has no throwing path; constant-initialised, so no code runs
+// at load.
 
 #include <atomic>
 #include <utility>
+
+#include "runtime/mutex.h"
 
 namespace runtime {
 
@@ -22,21 +23,18 @@ class once_guard {
         if (done_.load(std::memory_order_acquire)) {
             return;
         }
-        // A default mutex that is neither destroyed nor locked twice by its owner
-        // cannot fail to lock or unlock.
-        (void)pthread_mutex_lock(&running_);
+        const scoped_lock hold(running_);
         if (!done_.load(std::memory_order_relaxed)) {
             std::forward<Body>(body)();
             done_.store(true, std::memory_order_release);
         }
-        (void)pthread_mutex_unlock(&running_);
     }
 
     [[nodiscard]] bool done() const noexcept { return done_.load(std::memory_order_acquire); }
 
   private:
     std::atomic<bool> done_{false};
-    pthread_mutex_t running_ = PTHREAD_MUTEX_INITIALIZER;
+    mutex running_;
 };
 
 }  // namespace runtime

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include "runtime/hidden.h"
 #include "runtime/source_location.h"
 
 namespace runtime {
@@ -19,10 +20,10 @@ struct system_calls {
 };
 
 // The calls in use; the real ones unless a test swapped them.
-extern system_calls os;
+KESP_HIDDEN extern system_calls os;
 
 // The real calls, so a test can restore or forward to them.
-extern const system_calls posix_calls;
+KESP_HIDDEN extern const system_calls posix_calls;
 
 // Wall-clock milliseconds since the Unix epoch (seconds * 1000 + nanoseconds / 1e6,
 // wrapping in 64 bits). A failing clock, a malformed time or a time before the epoch

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include "runtime/hidden.h"
 #include "runtime/source_location.h"
 
 namespace runtime {
@@ -22,8 +23,8 @@ struct thread_calls {
     long (*page_size)();
 };
 
-extern thread_calls threads;
-extern const thread_calls posix_thread_calls;
+KESP_HIDDEN extern thread_calls threads;
+KESP_HIDDEN extern const thread_calls posix_thread_calls;
 
 // The stack size for a new thread: the default unless a setting replaces it, never
 // below the minimum.
