@@ -3,6 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+
+#include "runtime/fatal.h"
 
 namespace ecs {
 
@@ -22,6 +25,11 @@ struct entity_location {
 
 // The index an entity gets when `allocated` entities exist already; past the
 // 32-bit range there is none, which is fatal.
-[[nodiscard]] std::uint32_t next_entity_index(std::size_t allocated);
+[[nodiscard]] inline std::uint32_t next_entity_index(std::size_t allocated) {
+    if (allocated > std::numeric_limits<std::uint32_t>::max()) {
+        runtime::fatal("too many entities: every 32-bit entity index is taken");
+    }
+    return static_cast<std::uint32_t>(allocated);
+}
 
 }  // namespace ecs

@@ -29,7 +29,11 @@ static_assert(std::is_trivially_copyable_v<Position> && std::is_trivially_copyab
 static_assert(ecs::component<Position> && ecs::component<Velocity>);
 
 // Each finds the type's id in `registry`, registering it first when it is new.
-ecs::component_id register_position_component(ecs::component_registry& registry);
-ecs::component_id register_velocity_component(ecs::component_registry& registry);
+inline ecs::component_id register_position_component(ecs::component_registry& registry) {
+    return registry.register_component<Position>();
+}
+inline ecs::component_id register_velocity_component(ecs::component_registry& registry) {
+    return registry.register_component<Velocity>();
+}
 
 }  // namespace vedaduzuvo

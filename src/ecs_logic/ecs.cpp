@@ -1,9 +1,12 @@
+// The worker's start, once per process, and the ECS thread's loop.
+
 #include <string_view>
 
 #include "binding/engine_print.h"
 #include "ecs_logic/ecs.h"
 #include "ecs_logic/worker.h"
 #include "runtime/once.h"
+#include "runtime/system.h"
 #include "runtime/thread.h"
 
 namespace ecs_logic {
@@ -23,6 +26,15 @@ void start_ecs_thread() {
 
 void ecs() {
     ecs_start_once.call(start_ecs_thread);
+}
+
+void ecs_thread_main() {
+    worker_state state;
+    // The first tick runs at once; time lost in a tick is never made up.
+    for (;;) {
+        tick(state);
+        runtime::sleep_monotonic(TICK_INTERVAL);
+    }
 }
 
 }  // namespace ecs_logic
