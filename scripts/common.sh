@@ -11,11 +11,11 @@ banner() {
     printf '\n========== %s ==========\n' "$*"
 }
 
-# configure DIR CMAKE-ARGS...: a Ninja build of the project in DIR.
+# configure DIR CMAKE-ARGS...: a Ninja build of the project in DIR, warnings as errors.
 configure() {
     local dir=$1
     shift
-    cmake -S "$kesp_root" -B "$dir" -G Ninja -Wno-dev "$@"
+    cmake -S "$kesp_root" -B "$dir" -G Ninja -Wno-dev -DKESP_WERROR=ON "$@"
 }
 
 # find_program_in DIR NAME: path of the executable NAME built somewhere in DIR.
