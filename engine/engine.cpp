@@ -55,6 +55,9 @@ bool Engine::editor_hint() const {
 void Engine::set_echo_prints(bool on) {
     impl_->options.echo_prints = on;
 }
+void Engine::set_echo_errors(bool on) {
+    impl_->options.echo_errors = on;
+}
 void Engine::refuse_next_class(bool on) {
     impl_->refuse_next = on;
 }
@@ -252,6 +255,16 @@ LiveValues Engine::live_values() const {
 
 const std::vector<std::string>& Engine::crash_messages() const {
     return impl_->crash_messages;
+}
+
+void Engine::clear_records() {
+    impl_->printed.clear();
+    impl_->calls.clear();
+    impl_->lookups.clear();
+    impl_->crash_messages.clear();
+    impl_->errors.clear();
+    impl_->engine_errors.clear();
+    impl_->registrations.clear();
 }
 
 }  // namespace standin

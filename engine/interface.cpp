@@ -399,8 +399,10 @@ void print_error(const char* description, const char* function, const char* file
     EngineImpl& engine = enter("print_error");
     auto text = [](const char* s) { return std::string(s == nullptr ? "" : s); };
     ErrorRecord record{text(description), text(function), text(file), line, editor_notify != 0};
-    runtime::write_all(2, "ERROR: " + record.description + "\n   at: " + record.function + " (" +
-                              record.file + ":" + decimal(std::int64_t{line}) + ")\n");
+    if (engine.options.echo_errors) {
+        runtime::write_all(2, "ERROR: " + record.description + "\n   at: " + record.function +
+                                  " (" + record.file + ":" + decimal(std::int64_t{line}) + ")\n");
+    }
     engine.errors.push_back(std::move(record));
 }
 

@@ -85,7 +85,9 @@ EngineImpl::EngineImpl(Options engine_options)
 }
 
 void EngineImpl::engine_error(std::string function, std::string message) {
-    runtime::write_all(2, "ERROR: " + message + "\n   at: " + function + " (standin engine)\n");
+    if (options.echo_errors) {
+        runtime::write_all(2, "ERROR: " + message + "\n   at: " + function + " (standin engine)\n");
+    }
     engine_errors.push_back(EngineError{std::move(function), std::move(message)});
 }
 

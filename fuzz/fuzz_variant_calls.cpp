@@ -18,7 +18,8 @@
 namespace {
 
 struct scene {
-    standin::Engine engine;
+    // The fuzzer's log keeps what is written to stderr: only real failures belong there.
+    standin::Engine engine{standin::Options{.echo_errors = false}};
     standin::Object* service = nullptr;
     standin::Object* other_service = nullptr;
     standin::Object* sound_pool = nullptr;
@@ -132,6 +133,8 @@ constexpr const char* methods[] = {"on_enemy_detected", "is_ecs_alive", "get_ecs
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     scene& s = the_scene();
     input in(data, size);
+    // Each input starts with nothing recorded, or a long run's records fill the memory.
+    s.engine.clear_records();
     const std::string method = methods[in.byte() % 3];
     const standin::LiveValues before = s.engine.live_values();
     {
@@ -140,8 +143,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t index = 0; index < count; ++index) {
             args.push_back(any_value(in, s));
         }
-        s.engine.clear_errors();
-        s.engine.clear_printed();
         const int plays_before = s.plays;
         const standin::CallResult result = s.engine.call_with(s.service, method, args);
 

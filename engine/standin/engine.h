@@ -25,6 +25,7 @@ struct EngineImpl;
 struct Options {
     bool editor_hint = false;  // what Engine.is_editor_hint answers
     bool echo_prints = false;  // also write every printed line to stdout
+    bool echo_errors = true;   // also write every error report to stderr
     // The engine initializes the Editor level only in an editor build.
     bool initialize_editor_level = true;
 };
@@ -147,6 +148,7 @@ class Engine {
     void set_editor_hint(bool on);
     bool editor_hint() const;
     void set_echo_prints(bool on);
+    void set_echo_errors(bool on);
     // The next class registration is refused as an already registered class.
     void refuse_next_class(bool on = true);
     Faults& faults();
@@ -214,6 +216,9 @@ class Engine {
     std::size_t live_string_names() const;
     LiveValues live_values() const;
     const std::vector<std::string>& crash_messages() const;
+    // Forgets what the engine saw (prints, errors, calls, look-ups, registrations, crash
+    // messages), as a long run that starts each step afresh needs; classes and objects stay.
+    void clear_records();
 
   private:
     std::unique_ptr<detail::EngineImpl> impl_;

@@ -344,6 +344,29 @@ TEST_F(ObjectsTest, PrintErrorIsRecordedAndWrittenInTheEnginesStyle) {
     EXPECT_FALSE(e.editor_notify);
 }
 
+// For a long run (the fuzzer's): reports kept off stderr, every record emptied at once.
+TEST_F(ObjectsTest, ErrorsCanStayOffStderrAndRecordsClearAtOnce) {
+    engine.set_echo_errors(false);
+    testing::internal::CaptureStderr();
+    fn<GDExtensionInterfacePrintError>("print_error")("it broke", "call_handler", "src/x.cpp", 12,
+                                                      0);
+    StringName unknown("Nope");
+    fn<GDExtensionInterfaceGlobalGetSingleton>("global_get_singleton")(unknown.ptr());
+    utility("print", 2648703342)(nullptr, nullptr, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(engine.errors().size(), 1u);
+    EXPECT_EQ(engine.engine_errors().size(), 1u);
+
+    engine.clear_records();
+    EXPECT_THAT(engine.printed(), testing::IsEmpty());
+    EXPECT_THAT(engine.errors(), testing::IsEmpty());
+    EXPECT_THAT(engine.engine_errors(), testing::IsEmpty());
+    EXPECT_THAT(engine.interface_calls(), testing::IsEmpty());
+    EXPECT_THAT(engine.looked_up(), testing::IsEmpty());
+    EXPECT_THAT(engine.registrations(), testing::IsEmpty());
+    EXPECT_THAT(engine.crash_messages(), testing::IsEmpty());
+}
+
 TEST_F(ObjectsTest, InterfaceCallsAreLoggedByName) {
     StringName name("OS");
     engine.clear_interface_calls();
