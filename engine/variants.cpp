@@ -1,8 +1,11 @@
 // Variant: its byte layout, its conversions and its text, as the engine has them.
 
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <ostream>
@@ -152,9 +155,20 @@ double text_to_float(std::string_view text) {
     if (start < text.size() && text[start] == '+') {
         ++start;
     }
-    double value = 0.0;
-    auto result = std::from_chars(text.data() + start, text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0.0;
+    // strtod, not std::from_chars: libc++ 14 has no floating-point from_chars. What
+    // from_chars refuses and strtod would take (more blanks, a second sign,
+    // hexadecimal) and out-of-range text give 0.
+    const std::string digits(text.substr(start));
+    const std::string_view rest = std::string_view(digits).substr(digits.starts_with('-') ? 1 : 0);
+    if (rest.empty() || std::isspace(static_cast<unsigned char>(rest.front())) != 0 ||
+        rest.front() == '+' || rest.front() == '-' || rest.starts_with("0x") ||
+        rest.starts_with("0X")) {
+        return 0.0;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(digits.c_str(), &end);
+    return end == digits.c_str() || errno == ERANGE ? 0.0 : value;
 }
 
 std::int64_t float_to_int(double value) {
