@@ -156,6 +156,7 @@ struct EngineImpl {
     std::thread::id main_thread;
 
     // The library.
+    void* dl_handle = nullptr;  // what load_library opened; null for load_entry
     bool loaded = false;
     bool shut_down = false;
     GDExtensionInitialization initialization{};

@@ -69,6 +69,10 @@ void EngineImpl::shutdown() {
         }
         initialization.deinitialize(initialization.userdata, l);
     }
+    if (options.close_library && dl_handle != nullptr) {
+        ::dlclose(dl_handle);
+        dl_handle = nullptr;
+    }
 }
 
 }  // namespace standin::detail
@@ -77,7 +81,7 @@ namespace standin {
 
 bool Engine::load_library(const std::string& path) {
     constexpr const char* entry_name = "kesp_library_init";
-    // Never closed: the library's worker thread runs until the process ends.
+    // Closed only with Options::close_library, after shutdown().
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* reason = ::dlerror();
@@ -91,8 +95,12 @@ bool Engine::load_library(const std::string& path) {
                                                 "' not found in library " + path + ".");
         return false;
     }
-    return impl_->run_entry(reinterpret_cast<GDExtensionInitializationFunction>(symbol),
-                            entry_name);
+    if (!impl_->run_entry(reinterpret_cast<GDExtensionInitializationFunction>(symbol),
+                          entry_name)) {
+        return false;
+    }
+    impl_->dl_handle = handle;
+    return true;
 }
 
 bool Engine::load_entry(GDExtensionInitializationFunction entry) {

@@ -28,6 +28,9 @@ struct Options {
     bool echo_errors = true;   // also write every error report to stderr
     // The engine initializes the Editor level only in an editor build.
     bool initialize_editor_level = true;
+    // dlclose the library that load_library opened once shutdown() has
+    // deinitialized it, as the engine does at exit and on unloading an extension.
+    bool close_library = false;
 };
 
 // Wrong answers the engine can be told to give, so that the library's checks of them

@@ -6,6 +6,7 @@
 #include "ecs_logic/ecs.h"
 #include "ecs_logic/worker.h"
 #include "runtime/once.h"
+#include "runtime/stay_loaded.h"
 #include "runtime/system.h"
 #include "runtime/thread.h"
 
@@ -19,6 +20,9 @@ constinit runtime::once_guard ecs_start_once;
 
 void start_ecs_thread() {
     binding::engine_print_line(ecs_start_line);
+    // The thread runs the library's code for the rest of the process, also after
+    // the engine has closed the library.
+    runtime::stay_loaded();
     runtime::spawn_detached([] { ecs_thread_main(); }, runtime::thread_stack_size());
 }
 
