@@ -58,6 +58,9 @@ void Engine::set_echo_prints(bool on) {
 void Engine::set_echo_errors(bool on) {
     impl_->options.echo_errors = on;
 }
+void Engine::set_print_hook(std::function<void(const std::string& line)> hook) {
+    impl_->print_hook = std::move(hook);
+}
 void Engine::refuse_next_class(bool on) {
     impl_->refuse_next = on;
 }

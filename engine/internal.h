@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -179,6 +180,7 @@ struct EngineImpl {
 
     // What the engine saw.
     std::vector<std::string> printed;
+    std::function<void(const std::string&)> print_hook;
     std::vector<std::string> calls;
     std::vector<std::string> lookups;
     std::vector<std::string> crash_messages;

@@ -96,6 +96,11 @@ void EngineImpl::print_line(std::string line) {
         runtime::write_all(1, line + "\n");
     }
     printed.push_back(std::move(line));
+    if (print_hook) {
+        // A copy: the hook may print, and so grow `printed`.
+        const std::string recorded = printed.back();
+        print_hook(recorded);
+    }
 }
 
 Object& EngineImpl::check_object(const void* pointer, const char* who) const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -152,6 +153,10 @@ class Engine {
     bool editor_hint() const;
     void set_echo_prints(bool on);
     void set_echo_errors(bool on);
+    // Runs after each line that print records, while the library's print call is
+    // still in progress, so a test can call back into the library from there.
+    // An empty function removes the hook.
+    void set_print_hook(std::function<void(const std::string& line)> hook);
     // The next class registration is refused as an already registered class.
     void refuse_next_class(bool on = true);
     Faults& faults();

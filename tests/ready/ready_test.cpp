@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -357,17 +358,41 @@ using ReadyDeathTest = Ready;
 
 TEST_F(ReadyDeathTest, ReadyOfAnInstanceInUseEndsTheProcess) {
     vedaduzuvo::service_instance& storage = vedaduzuvo::instance_from(first_->instance());
-    {
-        const vedaduzuvo::exclusive_access held(storage);
-        EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT),
-                    HasSubstr(fatal_messages::line(fatal_messages::bind_mut_conflict(
-                        fatal_messages::borrow_while_mutably_borrowed))));
-    }
-    {
-        const vedaduzuvo::shared_access held(storage);
-        EXPECT_EXIT(engine().make_ready(first_), KilledBySignal(SIGABRT),
-                    HasSubstr(fatal_messages::line(fatal_messages::bind_mut_conflict(
-                        fatal_messages::borrow_mut_while_shared))));
+    struct case_row {
+        const char* name;
+        std::function<void()> ready;
+        std::string message;
+    };
+    const case_row cases[] = {
+        {"ready while exclusive access is held",
+         [&] {
+             const vedaduzuvo::exclusive_access held(storage);
+             engine().make_ready(first_);
+         },
+         fatal_messages::bind_mut_conflict(fatal_messages::borrow_while_mutably_borrowed)},
+        {"ready while shared access is held",
+         [&] {
+             const vedaduzuvo::shared_access held(storage);
+             engine().make_ready(first_);
+         },
+         fatal_messages::bind_mut_conflict(fatal_messages::borrow_mut_while_shared)},
+        // The ECS start line is printed inside ecs_logic::ecs(), the last step that
+        // the ready's exclusive access covers.
+        {"status query while ready prints the ECS start line",
+         [&] {
+             engine().set_print_hook([&](const std::string& line) {
+                 if (line == ecs_start_line) {
+                     (void)engine().call(first_, "get_ecs_tick");
+                 }
+             });
+             engine().make_ready(first_);
+         },
+         fatal_messages::bind_conflict(fatal_messages::borrow_while_mutably_borrowed)},
+    };
+    for (const case_row& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EXIT(row.ready(), KilledBySignal(SIGABRT),
+                    HasSubstr(fatal_messages::line(row.message)));
     }
 }
 
