@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
     const std::string library = argc > 1 ? argv[1] : KESP_LIBRARY_PATH;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
+    std::printf(
+        "legend: engine: and script: lines come from this program; an ERROR: line, down to its "
+        "at: line, is the engine's error output (standard error); bare numbers are the worker's "
+        "tick lines on standard output; every other line is what the engine's print wrote\n");
     standin::Engine engine(standin::Options{.editor_hint = false, .echo_prints = true});
     std::printf("engine: loading %s\n", library.c_str());
     if (!engine.load_library(library)) {
@@ -35,8 +40,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine.initialize();
-    std::printf("engine: script API of KespECSService:\n%s",
-                engine.script_api("KespECSService").c_str());
+    std::printf("engine: script API of KespECSService:\n");
+    std::istringstream api(engine.script_api("KespECSService"));
+    for (std::string line; std::getline(api, line);) {
+        std::printf("engine:   %s\n", line.c_str());
+    }
 
     standin::Object* sound_pool = engine.construct("Node");
     int plays = 0;
@@ -49,9 +57,6 @@ int main(int argc, char** argv) {
 
     std::printf("engine: scene ready\n");
     std::fflush(stdout);
-    std::printf(
-        "(lines marked engine: or script: come from this program; the others are what the "
-        "engine's print wrote, and bare numbers are the worker's tick lines on standard output)\n");
     engine.make_ready(first);
     engine.make_ready(second);
 

@@ -23,7 +23,8 @@ find_program_in() {
     find "$1" -path "$1/CMakeFiles" -prune -o -type f -executable -name "$2" -print | head -n 1
 }
 
-# The Release build that scripts/run and scripts/bench share.
+# The Release build of scripts/bench, tests and benchmarks on. scripts/run
+# configures a build of its own (build/run) without them.
 kesp_release_dir=$kesp_build_root/release
 configure_release() {
     configure "$kesp_release_dir" -DCMAKE_BUILD_TYPE=Release \
