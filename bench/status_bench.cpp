@@ -90,6 +90,23 @@ void BM_bare_clock_gettime(benchmark::State& state) {
 }
 BENCHMARK(BM_bare_clock_gettime);
 
+// What the engine's typed call of is_ecs_alive cannot avoid: a call through a pointer to
+// a function of the typed-entry shape that reads the wall clock.
+[[gnu::noinline]] void read_clock_ptrcall(void* /*method_userdata*/,
+                                          GDExtensionClassInstancePtr /*instance*/,
+                                          const GDExtensionConstTypePtr* /*args*/,
+                                          GDExtensionTypePtr result) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    *static_cast<GDExtensionBool*>(result) = now.tv_nsec >= 0 ? 1 : 0;
+}
+
+void BM_indirect_clock_gettime(benchmark::State& state) {
+    GDExtensionBool result = 0;
+    run_typed(state, read_clock_ptrcall, &result);
+}
+BENCHMARK(BM_indirect_clock_gettime);
+
 void BM_is_ecs_alive_typed(benchmark::State& state) {
     (void)engine_with_service();
     ecs_logic::ecs_last_beat_ms.store(1, std::memory_order_release);
@@ -126,6 +143,8 @@ BENCHMARK(BM_get_ecs_tick_variant);
 [[maybe_unused]] const bool declared = [] {
     kesp_bench::compare("BM_indirect_acquire_load", "BM_bare_acquire_load");
     kesp_bench::compare("BM_get_ecs_tick_typed", "BM_indirect_acquire_load");
+    kesp_bench::compare("BM_indirect_clock_gettime", "BM_bare_clock_gettime");
+    kesp_bench::compare("BM_is_ecs_alive_typed", "BM_indirect_clock_gettime");
     kesp_bench::compare("BM_is_ecs_alive_typed", "BM_bare_clock_gettime");
     kesp_bench::compare("BM_get_ecs_tick_variant", "BM_indirect_acquire_load");
     return true;

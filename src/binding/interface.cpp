@@ -7,9 +7,14 @@
 #include "runtime/text.h"
 
 namespace binding {
+
+namespace detail {
+engine_interface table;
+}  // namespace detail
+
 namespace {
 
-engine_interface table;
+using detail::table;
 bool loaded = false;
 
 template <class Function>
@@ -100,15 +105,6 @@ bool load_interface(GDExtensionInterfaceGetProcAddress get_proc_address,
 
 bool interface_loaded() noexcept {
     return loaded;
-}
-
-const engine_interface& engine(runtime::source_location where) noexcept {
-    check_main_thread(where);
-    return table;
-}
-
-const engine_interface& engine_unchecked() noexcept {
-    return table;
 }
 
 }  // namespace binding

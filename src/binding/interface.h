@@ -2,9 +2,11 @@
 // One table of engine functions, filled once by the entry function. Every use
 // goes through engine(), which runs the main-thread check first.
 
+#include "runtime/hidden.h"
 #include "runtime/source_location.h"
 
 #include "binding/gdextension.h"
+#include "binding/main_thread.h"
 
 namespace binding {
 
@@ -115,11 +117,21 @@ struct engine_interface {
 
 [[nodiscard]] bool interface_loaded() noexcept;
 
-// The table, after the main-thread check.
-[[nodiscard]] const engine_interface& engine(
-    runtime::source_location where = runtime::source_location::current()) noexcept;
+namespace detail {
+// Filled by load_interface; read only through the two functions below.
+KESP_HIDDEN extern engine_interface table;
+}  // namespace detail
+
+// The table, after the main-thread check; inline, so an engine call costs no extra call.
+[[nodiscard]] inline const engine_interface& engine(
+    runtime::source_location where = runtime::source_location::current()) noexcept {
+    check_main_thread(where);
+    return detail::table;
+}
 
 // The table without the check, for the fatal path that has already checked the thread.
-[[nodiscard]] const engine_interface& engine_unchecked() noexcept;
+[[nodiscard]] inline const engine_interface& engine_unchecked() noexcept {
+    return detail::table;
+}
 
 }  // namespace binding

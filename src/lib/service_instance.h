@@ -45,21 +45,24 @@ class shared_access {
     explicit shared_access(
         service_instance& instance,
         runtime::source_location where = runtime::source_location::current()) noexcept
-        : instance_(instance) {
+        : instance_(instance), held_before_(instance.shared_count) {
         if (instance.exclusive_count != 0) {
             service_bind_conflict("cannot borrow while accessible mutable borrow exists", where);
         }
-        if (instance.shared_count == UINT64_MAX) {
+        if (held_before_ == UINT64_MAX) {
             service_bind_conflict("could not increment shared count", where);
         }
-        ++instance.shared_count;
+        instance.shared_count = held_before_ + 1;
     }
-    ~shared_access() { --instance_.shared_count; }
+    // Guards nest on the one thread that may touch the counts, so releasing is restoring
+    // the count found: no second read of it after the body.
+    ~shared_access() { instance_.shared_count = held_before_; }
     shared_access(const shared_access&) = delete;
     shared_access& operator=(const shared_access&) = delete;
 
   private:
     service_instance& instance_;
+    std::uint64_t held_before_;
 };
 
 // Exclusive access for the guard's scope.

@@ -15,9 +15,6 @@ system_calls os = posix_calls;
 
 namespace {
 
-constexpr std::uint64_t nanos_per_second = 1'000'000'000;
-constexpr std::uint64_t nanos_per_milli = 1'000'000;
-
 [[noreturn]] void unexpected_error(std::string_view call, const string& error,
                                    const runtime::source_location& where) {
     fatal(concat("unexpected error result from ", call, ": ", error), where);
@@ -25,35 +22,29 @@ constexpr std::uint64_t nanos_per_milli = 1'000'000;
 
 }  // namespace
 
-std::uint64_t unix_time_ms(runtime::source_location where) {
-    timespec now{};
-    if (os.clock_gettime(CLOCK_REALTIME, &now) == -1) {
+void clock_fault(int result, const timespec& now, const runtime::source_location& where) {
+    if (result == -1) {
         unexpected_error("clock_gettime", describe_os_error(errno), where);
     }
-    // One unsigned comparison also rejects negative nanoseconds.
     if (static_cast<std::uint64_t>(now.tv_nsec) >= nanos_per_second) {
         unexpected_error("clock_gettime", concat("invalid data: invalid timestamp"), where);
     }
-    if (now.tv_sec < 0) {
-        // Distance to the epoch: -(tv_sec) seconds, less the nanoseconds already past it.
-        std::uint64_t seconds = 0 - static_cast<std::uint64_t>(now.tv_sec);
-        std::uint64_t nanos = static_cast<std::uint64_t>(now.tv_nsec);
-        if (nanos != 0) {
-            seconds -= 1;
-            nanos = nanos_per_second - nanos;
-        }
-        char fraction[10] = "000000000";
-        for (int digit = 8; digit >= 0; --digit) {
-            fraction[digit] = static_cast<char>('0' + nanos % 10);
-            nanos /= 10;
-        }
-        unexpected_error("clock_gettime",
-                         concat("the wall clock is ", seconds, ".", std::string_view(fraction, 9),
-                                "s before the Unix epoch"),
-                         where);
+    // Distance to the epoch: -(tv_sec) seconds, less the nanoseconds already past it.
+    std::uint64_t seconds = 0 - static_cast<std::uint64_t>(now.tv_sec);
+    std::uint64_t nanos = static_cast<std::uint64_t>(now.tv_nsec);
+    if (nanos != 0) {
+        seconds -= 1;
+        nanos = nanos_per_second - nanos;
     }
-    return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
-           static_cast<std::uint64_t>(now.tv_nsec) / nanos_per_milli;
+    char fraction[10] = "000000000";
+    for (int digit = 8; digit >= 0; --digit) {
+        fraction[digit] = static_cast<char>('0' + nanos % 10);
+        nanos /= 10;
+    }
+    unexpected_error("clock_gettime",
+                     concat("the wall clock is ", seconds, ".", std::string_view(fraction, 9),
+                            "s before the Unix epoch"),
+                     where);
 }
 
 void sleep_monotonic(timespec request, runtime::source_location where) {

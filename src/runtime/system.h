@@ -25,11 +25,29 @@ KESP_HIDDEN extern system_calls os;
 // The real calls, so a test can restore or forward to them.
 KESP_HIDDEN extern const system_calls posix_calls;
 
+inline constexpr std::uint64_t nanos_per_second = 1'000'000'000;
+inline constexpr std::uint64_t nanos_per_milli = 1'000'000;
+
+// The failing cases of unix_time_ms: a failed call (result -1, errno still set), a
+// malformed time, a time before the epoch. Fatal, reported at `where`.
+[[noreturn]] void clock_fault(int result, const timespec& now,
+                              const runtime::source_location& where);
+
 // Wall-clock milliseconds since the Unix epoch (seconds * 1000 + nanoseconds / 1e6,
 // wrapping in 64 bits). A failing clock, a malformed time or a time before the epoch
-// is fatal, reported at `where`.
-[[nodiscard]] std::uint64_t unix_time_ms(
-    runtime::source_location where = runtime::source_location::current());
+// is fatal, reported at `where`. Inline: is_ecs_alive costs little more than the clock.
+[[nodiscard]] inline std::uint64_t unix_time_ms(
+    runtime::source_location where = runtime::source_location::current()) {
+    timespec now{};
+    const int result = os.clock_gettime(CLOCK_REALTIME, &now);
+    // One unsigned comparison also rejects negative nanoseconds.
+    if (result == -1 || static_cast<std::uint64_t>(now.tv_nsec) >= nanos_per_second ||
+        now.tv_sec < 0) [[unlikely]] {
+        clock_fault(result, now, where);
+    }
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
+           static_cast<std::uint64_t>(now.tv_nsec) / nanos_per_milli;
+}
 
 // Sleeps `request` on the monotonic clock; a signal does not shorten the sleep.
 void sleep_monotonic(timespec request,

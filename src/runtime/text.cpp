@@ -1,5 +1,6 @@
 #include "runtime/text.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace runtime {
@@ -14,6 +15,16 @@ namespace {
 }
 
 }  // namespace
+
+void append_decimal(string& out, unsigned long long magnitude, bool negative) {
+    char digits[24];
+    char* begin = digits + 1;
+    const char* const end = std::to_chars(begin, digits + sizeof(digits), magnitude).ptr;
+    if (negative) {
+        *--begin = '-';
+    }
+    out.append(begin, end);
+}
 
 string describe_os_error(int error_number) {
     char buffer[256] = {};

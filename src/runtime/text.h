@@ -1,9 +1,9 @@
 #pragma once
 // Building message text without iostreams.
 
-#include <charconv>
 #include <concepts>
 #include <string_view>
+#include <type_traits>
 
 #include "runtime/memory.h"
 
@@ -21,11 +21,18 @@ inline void append(string& out, const string& piece) {
     out.append(piece);
 }
 
+// Decimal digits of `magnitude`, after a minus sign when `negative`: one conversion
+// out of line serves every integer type.
+void append_decimal(string& out, unsigned long long magnitude, bool negative);
+
 template <std::integral Int>
 requires(!std::same_as<Int, bool> && !std::same_as<Int, char>) void append(string& out, Int value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof(digits), value).ptr;
-    out.append(digits, end);
+    const auto magnitude = static_cast<unsigned long long>(value);
+    if constexpr (std::is_signed_v<Int>) {
+        append_decimal(out, value < 0 ? 0 - magnitude : magnitude, value < 0);
+    } else {
+        append_decimal(out, magnitude, false);
+    }
 }
 
 template <class... Pieces>

@@ -1,5 +1,6 @@
 # Fails if LIBRARY's .init_array names a function of the project's own sources: the
-# library must run none of its code at load. The toolchain's entries may stay.
+# library must run none of its code at load. Unless SANITIZED, it also fails on any entry
+# beyond the toolchain's own start-up entries.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${READELF} -S -W ${LIBRARY} OUTPUT_VARIABLE sections)
 if(NOT sections MATCHES "\\.symtab")
@@ -57,6 +58,11 @@ foreach(line IN LISTS relocations)
   endif()
   if(function MATCHES "^(vedaduzuvo|binding|ecs_logic|ecs|runtime)::" OR function IN_LIST own_names)
     message(FATAL_ERROR "the library runs its own code at load: .init_array holds ${function}")
+  endif()
+  # Beyond the toolchain's start-up entries (GCC's frame_dummy; on AArch64 libgcc's probe
+  # for the LSE atomics), an entry is a runtime initialiser the library has pulled in.
+  if(NOT SANITIZED AND NOT function MATCHES "^(frame_dummy|init_have_lse_atomics)$")
+    message(FATAL_ERROR "the C++ runtime runs code at load: .init_array holds ${function}")
   endif()
   message(STATUS ".init_array: ${function}")
 endforeach()
