@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__ANDROID__)
 #include <android/set_abort_message.h>
@@ -23,7 +24,9 @@ class message_buffer {
     void append(std::string_view text) noexcept {
         const std::size_t room = sizeof(bytes_) - 1 - length_;
         const std::size_t count = text.size() < room ? text.size() : room;
-        text.copy(bytes_ + length_, count);
+        if (count != 0) {  // an empty view may hold no pointer at all
+            std::memcpy(bytes_ + length_, text.data(), count);
+        }
         length_ += count;
         bytes_[length_] = '\0';
     }
