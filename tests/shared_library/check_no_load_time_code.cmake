@@ -59,9 +59,10 @@ foreach(line IN LISTS relocations)
   if(function MATCHES "^(vedaduzuvo|binding|ecs_logic|ecs|runtime)::" OR function IN_LIST own_names)
     message(FATAL_ERROR "the library runs its own code at load: .init_array holds ${function}")
   endif()
-  # Beyond the toolchain's start-up entries (GCC's frame_dummy; on AArch64 libgcc's probe
-  # for the LSE atomics), an entry is a runtime initialiser the library has pulled in.
-  if(NOT SANITIZED AND NOT function MATCHES "^(frame_dummy|init_have_lse_atomics)$")
+  # Beyond the toolchain's start-up entries (frame_dummy of GCC's crtbegin, __do_init of
+  # compiler-rt's; on AArch64 libgcc's probe for the LSE atomics), an entry is a runtime
+  # initialiser the library has pulled in.
+  if(NOT SANITIZED AND NOT function MATCHES "^(frame_dummy|__do_init|init_have_lse_atomics)$")
     message(FATAL_ERROR "the C++ runtime runs code at load: .init_array holds ${function}")
   endif()
   message(STATUS ".init_array: ${function}")
