@@ -1,6 +1,5 @@
-# Fails if LIBRARY's .init_array names a function of the project's own sources: the
-# library must run none of its code at load. Unless SANITIZED, it also fails on any entry
-# beyond the toolchain's own start-up entries.
+# Fails if LIBRARY's .init_array names any function but the toolchain's own start-up
+# entries: the library must run none of its code at load. SANITIZED: a sanitizer build.
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${READELF} -S -W ${LIBRARY} OUTPUT_VARIABLE sections)
 if(NOT sections MATCHES "\\.symtab")
@@ -18,14 +17,13 @@ execute_process(COMMAND ${NM} -C ${LIBRARY} OUTPUT_VARIABLE symbols)
 string(REPLACE "\n" ";" relocations "${relocations}")
 string(REPLACE "\n" ";" symbols "${symbols}")
 
-# Static initializers of a source file are named after it.
-file(GLOB_RECURSE sources RELATIVE ${CMAKE_CURRENT_LIST_DIR}/../../src
-     ${CMAKE_CURRENT_LIST_DIR}/../../src/*.cpp)
-set(own_names "")
-foreach(source IN LISTS sources)
-  get_filename_component(name ${source} NAME)
-  list(APPEND own_names "_GLOBAL__sub_I_${name}")
-endforeach()
+# frame_dummy of GCC's crtbegin, __do_init of compiler-rt's, and on AArch64 libgcc's probe
+# for the LSE atomics. Anything else is the library's own code or a runtime initialiser it
+# has pulled in.
+set(toolchain_entries frame_dummy __do_init init_have_lse_atomics)
+# Sanitizers set each instrumented file up: GCC from an initializer of priority 99,
+# clang from asan.module_ctor and the like (sancov.module_ctor_* for the fuzzers' coverage).
+set(sanitizer_entry "^(_sub_I_00099_[0-9]+|[a-z]+\\.module_ctor(_[a-z0-9_]+)?)$")
 
 set(entries 0)
 foreach(line IN LISTS relocations)
@@ -56,15 +54,9 @@ foreach(line IN LISTS relocations)
   if(function STREQUAL "")
     message(FATAL_ERROR ".init_array entry ${address} names no function of ${LIBRARY}")
   endif()
-  if(function MATCHES "^(vedaduzuvo|binding|ecs_logic|ecs|runtime)::" OR function IN_LIST own_names)
-    message(FATAL_ERROR "the library runs its own code at load: .init_array holds ${function}")
-  endif()
-  # Beyond the toolchain's start-up entries (frame_dummy of GCC's crtbegin, __do_init of
-  # compiler-rt's; on AArch64 libgcc's probe for the LSE atomics), an entry is a runtime
-  # initialiser the library has pulled in.
-  if(NOT SANITIZED AND NOT function MATCHES "^(frame_dummy|__do_init|init_have_lse_atomics)$")
-    message(FATAL_ERROR "the C++ runtime runs code at load: .init_array holds ${function}")
+  if(NOT function IN_LIST toolchain_entries AND NOT (SANITIZED AND function MATCHES "${sanitizer_entry}"))
+    message(FATAL_ERROR "code beyond the toolchain's start-up runs at load: .init_array holds ${function}")
   endif()
   message(STATUS ".init_array: ${function}")
 endforeach()
-message(STATUS "${entries} .init_array entries, none of the project's")
+message(STATUS "${entries} .init_array entries, all the toolchain's")
