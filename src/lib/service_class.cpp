@@ -34,9 +34,7 @@ GDExtensionClassCallVirtual service_get_virtual(void* /*class_userdata*/,
                                                 GDExtensionConstStringNamePtr name,
                                                 std::uint32_t hash) {
     const runtime::string text = binding::string::from_string_name(name).to_utf8();
-    const bool is_ready = text.size() == ready_method_name.size() &&
-                          std::string_view(text) == ready_method_name &&
-                          hash == no_argument_void_method_hash;
+    const bool is_ready = text == ready_method_name && hash == no_argument_void_method_hash;
     return is_ready ? service_ready : nullptr;
 }
 
