@@ -33,28 +33,32 @@ GDExtensionPropertyInfo parameter::property_info() {
     };
 }
 
-parameter value_parameter(std::string_view name, GDExtensionVariantType type,
-                          GDExtensionClassMethodArgumentMetadata metadata) {
+namespace {
+
+// The class name is the engine's empty name unless the parameter is an object of `cls`.
+parameter make_parameter(std::string_view name, GDExtensionVariantType type,
+                         std::optional<class_id> cls,
+                         GDExtensionClassMethodArgumentMetadata metadata) {
     string_name engine_name = string_name::from_utf8(name);
     return parameter{
         .type = type,
         .name = std::move(engine_name),
-        .class_name = string_name::empty(),
+        .class_name = cls ? string_name::copy_of(class_string_name(*cls)) : string_name::empty(),
         .hint_string = string::empty(),
         .metadata = metadata,
     };
 }
 
+}  // namespace
+
+parameter value_parameter(std::string_view name, GDExtensionVariantType type,
+                          GDExtensionClassMethodArgumentMetadata metadata) {
+    return make_parameter(name, type, std::nullopt, metadata);
+}
+
 parameter object_parameter(std::string_view name, class_id cls,
                            GDExtensionClassMethodArgumentMetadata metadata) {
-    string_name engine_name = string_name::from_utf8(name);
-    return parameter{
-        .type = GDEXTENSION_VARIANT_TYPE_OBJECT,
-        .name = std::move(engine_name),
-        .class_name = string_name::copy_of(class_string_name(cls)),
-        .hint_string = string::empty(),
-        .metadata = metadata,
-    };
+    return make_parameter(name, GDEXTENSION_VARIANT_TYPE_OBJECT, cls, metadata);
 }
 
 void register_method(method_description& method) {
