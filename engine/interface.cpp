@@ -6,6 +6,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "binding/interface.h"
 #include "internal.h"
 #include "runtime/write_all.h"
 
@@ -416,90 +417,15 @@ struct Entry {
     GDExtensionInterfaceFunctionPtr function;
 };
 
-const std::array<Entry, 28> interface_table = {{
-    {"classdb_register_extension_class4", erase(&classdb_register_extension_class4)},
-    {"classdb_register_extension_class_method", erase(&classdb_register_extension_class_method)},
-    {"classdb_register_extension_class_signal", erase(&classdb_register_extension_class_signal)},
-    {"classdb_unregister_extension_class", erase(&classdb_unregister_extension_class)},
-    {"classdb_get_class_tag", erase(&classdb_get_class_tag)},
-    {"classdb_construct_object2", erase(&classdb_construct_object2)},
-    {"classdb_get_method_bind", erase(&classdb_get_method_bind)},
-    {"object_set_instance", erase(&object_set_instance)},
-    {"object_set_instance_binding", erase(&object_set_instance_binding)},
-    {"object_get_instance_id", erase(&object_get_instance_id)},
-    {"object_get_instance_from_id", erase(&object_get_instance_from_id)},
-    {"global_get_singleton", erase(&global_get_singleton)},
-    {"object_method_bind_ptrcall", erase(&object_method_bind_ptrcall)},
-    {"object_method_bind_call", erase(&object_method_bind_call)},
-    {"string_new_with_utf8_chars_and_len2", erase(&string_new_with_utf8_chars_and_len2)},
-    {"string_name_new_with_utf8_chars_and_len", erase(&string_name_new_with_utf8_chars_and_len)},
-    {"string_name_new_with_latin1_chars", erase(&string_name_new_with_latin1_chars)},
-    {"string_to_utf8_chars", erase(&string_to_utf8_chars)},
-    {"get_variant_from_type_constructor", erase(&get_variant_from_type_constructor)},
-    {"get_variant_to_type_constructor", erase(&get_variant_to_type_constructor)},
-    {"variant_get_ptr_constructor", erase(&variant_get_ptr_constructor)},
-    {"variant_get_ptr_destructor", erase(&variant_get_ptr_destructor)},
-    {"variant_get_ptr_utility_function", erase(&variant_get_ptr_utility_function)},
-    {"variant_get_type", erase(&variant_get_type)},
-    {"variant_can_convert_strict", erase(&variant_can_convert_strict)},
-    {"variant_new_nil", erase(&variant_new_nil)},
-    {"variant_destroy", erase(&variant_destroy)},
-    {"print_error", erase(&print_error)},
-}};
+// The engine offers each function the library looks up, under that name.
+#define STANDIN_ENTRY(name, type) {#name, erase(&name)},
+const auto interface_table = std::to_array<Entry>({BINDING_INTERFACE_FUNCTIONS(STANDIN_ENTRY)});
+#undef STANDIN_ENTRY
 
-// The typed signatures must match the contract's, or the table lies.
-static_assert(std::is_same_v<decltype(&classdb_register_extension_class4),
-                             GDExtensionInterfaceClassdbRegisterExtensionClass4>);
-static_assert(std::is_same_v<decltype(&classdb_register_extension_class_method),
-                             GDExtensionInterfaceClassdbRegisterExtensionClassMethod>);
-static_assert(std::is_same_v<decltype(&classdb_register_extension_class_signal),
-                             GDExtensionInterfaceClassdbRegisterExtensionClassSignal>);
-static_assert(std::is_same_v<decltype(&classdb_unregister_extension_class),
-                             GDExtensionInterfaceClassdbUnregisterExtensionClass>);
-static_assert(
-    std::is_same_v<decltype(&classdb_get_class_tag), GDExtensionInterfaceClassdbGetClassTag>);
-static_assert(std::is_same_v<decltype(&classdb_construct_object2),
-                             GDExtensionInterfaceClassdbConstructObject2>);
-static_assert(
-    std::is_same_v<decltype(&classdb_get_method_bind), GDExtensionInterfaceClassdbGetMethodBind>);
-static_assert(
-    std::is_same_v<decltype(&object_set_instance), GDExtensionInterfaceObjectSetInstance>);
-static_assert(std::is_same_v<decltype(&object_set_instance_binding),
-                             GDExtensionInterfaceObjectSetInstanceBinding>);
-static_assert(
-    std::is_same_v<decltype(&object_get_instance_id), GDExtensionInterfaceObjectGetInstanceId>);
-static_assert(std::is_same_v<decltype(&object_get_instance_from_id),
-                             GDExtensionInterfaceObjectGetInstanceFromId>);
-static_assert(
-    std::is_same_v<decltype(&global_get_singleton), GDExtensionInterfaceGlobalGetSingleton>);
-static_assert(std::is_same_v<decltype(&object_method_bind_ptrcall),
-                             GDExtensionInterfaceObjectMethodBindPtrcall>);
-static_assert(
-    std::is_same_v<decltype(&object_method_bind_call), GDExtensionInterfaceObjectMethodBindCall>);
-static_assert(std::is_same_v<decltype(&string_new_with_utf8_chars_and_len2),
-                             GDExtensionInterfaceStringNewWithUtf8CharsAndLen2>);
-static_assert(std::is_same_v<decltype(&string_name_new_with_utf8_chars_and_len),
-                             GDExtensionInterfaceStringNameNewWithUtf8CharsAndLen>);
-static_assert(std::is_same_v<decltype(&string_name_new_with_latin1_chars),
-                             GDExtensionInterfaceStringNameNewWithLatin1Chars>);
-static_assert(
-    std::is_same_v<decltype(&string_to_utf8_chars), GDExtensionInterfaceStringToUtf8Chars>);
-static_assert(std::is_same_v<decltype(&get_variant_from_type_constructor),
-                             GDExtensionInterfaceGetVariantFromTypeConstructor>);
-static_assert(std::is_same_v<decltype(&get_variant_to_type_constructor),
-                             GDExtensionInterfaceGetVariantToTypeConstructor>);
-static_assert(std::is_same_v<decltype(&variant_get_ptr_constructor),
-                             GDExtensionInterfaceVariantGetPtrConstructor>);
-static_assert(std::is_same_v<decltype(&variant_get_ptr_destructor),
-                             GDExtensionInterfaceVariantGetPtrDestructor>);
-static_assert(std::is_same_v<decltype(&variant_get_ptr_utility_function),
-                             GDExtensionInterfaceVariantGetPtrUtilityFunction>);
-static_assert(std::is_same_v<decltype(&variant_get_type), GDExtensionInterfaceVariantGetType>);
-static_assert(std::is_same_v<decltype(&variant_can_convert_strict),
-                             GDExtensionInterfaceVariantCanConvertStrict>);
-static_assert(std::is_same_v<decltype(&variant_new_nil), GDExtensionInterfaceVariantNewNil>);
-static_assert(std::is_same_v<decltype(&variant_destroy), GDExtensionInterfaceVariantDestroy>);
-static_assert(std::is_same_v<decltype(&print_error), GDExtensionInterfacePrintError>);
+// Each function's type must be the one the library calls it by, or the table lies.
+#define STANDIN_SIGNATURE_CHECK(name, type) static_assert(std::is_same_v<decltype(&name), type>);
+BINDING_INTERFACE_FUNCTIONS(STANDIN_SIGNATURE_CHECK)
+#undef STANDIN_SIGNATURE_CHECK
 
 GDExtensionInterfaceFunctionPtr get_proc_address(const char* name) {
     if (name == nullptr) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "binding/interface.h"
 #include "fake_extension.h"
 #include "test_support.h"
 
@@ -469,34 +470,9 @@ TEST_F(LoadTest, AWrongLibraryPointerStopsTheProcess) {
 }
 
 TEST_F(LoadTest, TheLibraryFindsEveryInterfaceFunctionItUses) {
-    const char* names[] = {"classdb_register_extension_class4",
-                           "classdb_register_extension_class_method",
-                           "classdb_register_extension_class_signal",
-                           "classdb_unregister_extension_class",
-                           "classdb_get_class_tag",
-                           "classdb_construct_object2",
-                           "classdb_get_method_bind",
-                           "object_set_instance",
-                           "object_set_instance_binding",
-                           "object_get_instance_id",
-                           "object_get_instance_from_id",
-                           "global_get_singleton",
-                           "object_method_bind_ptrcall",
-                           "object_method_bind_call",
-                           "string_new_with_utf8_chars_and_len2",
-                           "string_name_new_with_utf8_chars_and_len",
-                           "string_name_new_with_latin1_chars",
-                           "string_to_utf8_chars",
-                           "get_variant_from_type_constructor",
-                           "get_variant_to_type_constructor",
-                           "variant_get_ptr_constructor",
-                           "variant_get_ptr_destructor",
-                           "variant_get_ptr_utility_function",
-                           "variant_get_type",
-                           "variant_can_convert_strict",
-                           "variant_new_nil",
-                           "variant_destroy",
-                           "print_error"};
+#define STANDIN_TEST_NAME(name, type) #name,
+    const char* names[] = {BINDING_INTERFACE_FUNCTIONS(STANDIN_TEST_NAME)};
+#undef STANDIN_TEST_NAME
     for (const char* name : names) {
         EXPECT_NE(Engine::get_proc_address()(name), nullptr) << name;
     }
