@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fatal_messages.h"
 #include "lib/entry.h"
 #include "standin.h"
 
@@ -157,8 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 stop("a status query that printed", method);
             }
         } else {
-            const std::string expected_start =
-                "gdbind function call failed: KespECSService::" + method + "()\n    Reason: ";
+            const std::string expected_start = fatal_messages::call_failure_report(method, "");
             if (result.error.error != 1337 || result.error.argument != 0 ||
                 result.error.expected != 0) {
                 stop("a refusal with an unexpected call-error record", method);

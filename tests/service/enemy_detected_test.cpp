@@ -39,8 +39,8 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 
 const std::string line_prefix = "[C++] 收到主线程请求: 区块 ";
-const std::string report_prefix =
-    "gdbind function call failed: KespECSService::on_enemy_detected()\n    Reason: ";
+// The engine's report of a refused report, up to its reason.
+const std::string report_prefix = fatal_messages::call_failure_report("on_enemy_detected", "");
 
 std::string detection_line(const std::string& enemy_type, const std::string& distance) {
     return line_prefix + enemy_type + " 状态 " + distance;
@@ -576,8 +576,8 @@ TEST_F(EnemyDetected, FailedCallsInsidePlayAreRecordedNotPrinted) {
         {"too few arguments", variant_call("on_enemy_detected", {"orc"}), 1337,
          report_prefix + "function has 3 parameters, but received 1 argument"},
         {"a query with an argument", variant_call("is_ecs_alive", {1}), 1337,
-         "gdbind function call failed: KespECSService::is_ecs_alive()\n    Reason: function has "
-         "0 parameters, but received 1 argument"},
+         fatal_messages::call_failure_report("is_ecs_alive",
+                                             "function has 0 parameters, but received 1 argument")},
         // Each argument in turn fails its conversion, the last one included.
         {"enemy_type", variant_call("on_enemy_detected", {5, 1.0, pool_}), 1337,
          report_prefix + "parameter #0 (String) conversion" + conversion +
@@ -601,7 +601,7 @@ TEST_F(EnemyDetected, FailedCallsInsidePlayAreRecordedNotPrinted) {
         for (const inner_call& c : calls) {
             answers.push_back(c.call());
             const std::optional<runtime::string> failure = binding::take_latest_call_failure();
-            recorded.push_back(failure ? "gdbind function call failed: " +
+            recorded.push_back(failure ? std::string(fatal_messages::call_failed) +
                                              std::string(failure->data(), failure->size())
                                        : "nothing recorded");
         }

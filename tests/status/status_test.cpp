@@ -239,10 +239,10 @@ TEST_F(StatusQueries, VariantCallWithArgumentsIsRefusedAndReported) {
             EXPECT_EQ(error.expected, 0);
             EXPECT_EQ(result, Variant("untouched"));
             EXPECT_EQ(clock_reads, 0);
-            const std::string failure =
-                "KespECSService::" + std::string(entry.method) + "()\n    Reason: " + row.reason;
+            const std::string failure = fatal_messages::call_failure(entry.method, row.reason);
             ASSERT_EQ(engine().errors().size(), 1U);
-            EXPECT_EQ(engine().errors()[0].description, "gdbind function call failed: " + failure);
+            EXPECT_EQ(engine().errors()[0].description,
+                      fatal_messages::call_failure_report(entry.method, row.reason));
             EXPECT_FALSE(engine().errors()[0].editor_notify);
             // Reported as this binding layer's call handler, not as the failing entry.
             EXPECT_EQ(engine().errors()[0].function, "gdbind::fail_call");
@@ -287,8 +287,8 @@ TEST_F(StatusQueries, WrongCountFromInsidePlayIsRecordedNotPrinted) {
     // The newer failure replaced the older one.
     ASSERT_TRUE(recorded.has_value());
     EXPECT_EQ(std::string(recorded->data(), recorded->size()),
-              "KespECSService::is_ecs_alive()\n    Reason: function has 0 parameters, but "
-              "received 2 arguments");
+              fatal_messages::call_failure("is_ecs_alive",
+                                           "function has 0 parameters, but received 2 arguments"));
     EXPECT_THAT(engine().errors(), IsEmpty());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Every fatal text the tests expect, written once. Plain text, not patterns: a
-// test matches it with HasSubstr, mostly through line(), which adds what the
-// fatal path writes around the message after the source location.
+// Every fatal text the tests expect, and the engine's report of a refused call,
+// written once. Plain text, not patterns: a test matches a fatal text with
+// HasSubstr, mostly through line(), which adds what the fatal path writes around
+// the message after the source location.
 
 #include <cstddef>
 #include <cstdint>
@@ -121,16 +122,31 @@ inline std::string stale_instance_before_id(std::string_view class_name) {
 }
 inline constexpr std::string_view stale_instance_after_id = " points to a stale, reused object";
 
+// How the report of a failed call begins; the failure as the binding records it follows.
+inline constexpr std::string_view call_failed = "gdbind function call failed: ";
+
+// A script's call of KespECSService::`method` refused, as the failure is recorded.
+inline std::string call_failure(std::string_view method, std::string_view reason) {
+    return "KespECSService::" + std::string(method) + "()\n    Reason: " + std::string(reason);
+}
+
+// The same, as the engine is told of it (not fatal: the call answers with an error).
+inline std::string call_failure_report(std::string_view method, std::string_view reason) {
+    return std::string(call_failed) + call_failure(method, reason);
+}
+
 // The failed Object.call(&"play") of on_enemy_detected; the reason follows on lines of its own.
-inline constexpr std::string_view play_failed = "gdbind function call failed: Object::call(play)";
+inline std::string play_failed() {
+    return std::string(call_failed) + "Object::call(play)";
+}
 
 inline std::string play_failed_because(std::string_view reason) {
-    return std::string(play_failed) + "\n    Reason: " + std::string(reason);
+    return play_failed() + "\n    Reason: " + std::string(reason);
 }
 
 // The same, when a failure recorded inside play names its own source.
 inline std::string play_failed_from(std::string_view source, std::string_view reason) {
-    return std::string(play_failed) + "\n  Source: " + std::string(source) +
+    return play_failed() + "\n  Source: " + std::string(source) +
            "\n    Reason: " + std::string(reason);
 }
 
