@@ -6,8 +6,8 @@ cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${NM} --defined-only ${LIBRARY}
                 OUTPUT_VARIABLE symbols ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(errors MATCHES "no symbols")
-  message(STATUS "${LIBRARY} has no symbol table: not checked")
-  return()
+  # The build tree's library always carries its symbol table.
+  message(FATAL_ERROR "${LIBRARY} has no symbol table: nothing could be checked")
 elseif(NOT status EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIBRARY}: ${errors}")
 endif()
@@ -15,9 +15,10 @@ string(REPLACE "\n" ";" symbols "${symbols}")
 set(found "")
 foreach(line IN LISTS symbols)
   # Mangled names: _Unwind_*, __cxa_throw and friends, __gxx_personality_v0,
-  # __cxa_demangle and the demangler's d_* / cplus_demangle* helpers, std::__throw_*,
-  # __gnu_cxx::__throw_* and __gnu_cxx::__verbose_terminate_handler.
-  if(line MATCHES " (_Unwind_[A-Za-z_]+|__cxa_(throw|rethrow|allocate_exception|begin_catch|end_catch|call_unexpected|demangle)|__gxx_personality_[a-z0-9]+|cplus_demangle[a-z_]*|_ZSt[0-9]+__throw_[a-z_]+.*|_ZN9__gnu_cxx[0-9]+__throw_[a-z_]+.*|_ZN9__gnu_cxx27__verbose_terminate_handlerEv)$")
+  # __cxa_demangle and its cplus_demangle* helpers, std::__throw_* (libstdc++) and
+  # std::__1::__throw_* (libc++), __gnu_cxx::__throw_* and
+  # __gnu_cxx::__verbose_terminate_handler.
+  if(line MATCHES " (_Unwind_[A-Za-z_]+|__cxa_(throw|rethrow|allocate_exception|begin_catch|end_catch|call_unexpected|demangle)|__gxx_personality_[a-z0-9]+|cplus_demangle[a-z_]*|_ZSt[0-9]+__throw_[a-z_]+.*|_ZNSt3__1[0-9]+__throw_[a-z_]+.*|_ZN9__gnu_cxx[0-9]+__throw_[a-z_]+.*|_ZN9__gnu_cxx27__verbose_terminate_handlerEv)$")
     list(APPEND found "${CMAKE_MATCH_1}")
   endif()
 endforeach()
