@@ -40,21 +40,6 @@ template <class T>
     return static_cast<T*>(allocate_bytes(count * element_size, alignof(T)));
 }
 
-// For the standard containers that take an allocator.
-template <class T>
-struct allocator {
-    using value_type = T;
-
-    allocator() noexcept = default;
-    template <class U>
-    allocator(const allocator<U>& /*other*/) noexcept {}  // NOLINT(google-explicit-constructor)
-
-    [[nodiscard]] T* allocate(std::size_t count) noexcept { return allocate_array<T>(count); }
-    void deallocate(T* block, std::size_t /*count*/) noexcept { free_bytes(block, alignof(T)); }
-
-    friend bool operator==(const allocator&, const allocator&) noexcept { return true; }
-};
-
 template <class T, class... Args>
 [[nodiscard]] T* create(Args&&... args) {
     return ::new (allocate_bytes(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);

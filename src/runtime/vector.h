@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <iterator>
 #include <new>
 #include <utility>
 
@@ -20,8 +19,6 @@ class vector {
     using size_type = std::size_t;
     using iterator = T*;
     using const_iterator = const T*;
-    using reverse_iterator = std::reverse_iterator<T*>;
-    using const_reverse_iterator = std::reverse_iterator<const T*>;
 
     vector() noexcept = default;
     explicit vector(std::size_t count) { resize(count); }
@@ -75,14 +72,6 @@ class vector {
     [[nodiscard]] T* end() noexcept { return data_ + size_; }
     [[nodiscard]] const T* begin() const noexcept { return data_; }
     [[nodiscard]] const T* end() const noexcept { return data_ + size_; }
-    [[nodiscard]] reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
-    [[nodiscard]] reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
-    [[nodiscard]] const_reverse_iterator rbegin() const noexcept {
-        return const_reverse_iterator(end());
-    }
-    [[nodiscard]] const_reverse_iterator rend() const noexcept {
-        return const_reverse_iterator(begin());
-    }
 
     void reserve(std::size_t count) {
         if (count > capacity_) {
